@@ -1,0 +1,134 @@
+// The sprite renderer: every frame the scenes queue textured quads, one
+// SpriteParams each, through SetSprite; the main loop then uploads the batch
+// and draws it in queue order, choosing a blend state per quad from its blend
+// mode and colour, and presents. Coordinates are those of the fixed 1280 x 720
+// virtual screen whatever the window size. Textures live in 1568 numbered
+// slots (engine/TextureSlots.h) shared by all parts.
+//
+// Queuing allocates nothing: every per-quad array is a fixed member. The
+// object is large (about 2.5 MB): make it with new, never on the stack.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/SpriteParams.h"
+#include "engine/TextureSlots.h"
+#include "platform/Gpu.h"
+#include "platform/GpuDib.h"
+
+class System;
+class MapSceneEntity;
+
+// One quad corner: position, colour, texture coordinates.
+struct SpriteVertex {
+  float x, y, z;
+  float r, g, b, a;
+  float u, v;
+};
+static_assert(sizeof(SpriteVertex) == platform::kGpuVertexFloats * sizeof(float));
+
+// CDx_Gr::Init results besides the kGpu* statuses of platform/Gpu.h.
+constexpr std::int32_t kGrInitOk = 1;
+constexpr std::int32_t kGrShaderFileMissing = -1;
+
+// CDx_Gr::CheckDevice results: nothing wrong; the device hung or was reset
+// (the shell rebuilds it); any other loss (the shell reports it each frame).
+constexpr std::int32_t kDeviceOk = 0;
+constexpr std::int32_t kDeviceHung = 1;
+constexpr std::int32_t kDeviceReset = 2;
+constexpr std::int32_t kDeviceRemoved = 3;
+
+class CDx_Gr {
+ public:
+  static constexpr std::uint32_t kMaxQuads = 14969;    // drawn per frame at most
+  static constexpr std::uint32_t kQuadEntries = 14970;  // the last one takes the overflow
+  static constexpr std::uint32_t kVertexCount = kQuadEntries * 4;  // 59,880
+  static constexpr int kBlendStateSlots = 10;  // 0-5 made, 6-9 stay empty
+
+  CDx_Gr();
+  virtual ~CDx_Gr() = default;  // releases nothing: ReleaseAll does
+
+  // Given by the shell once the window exists: TexelInset, VSync and
+  // DeviceLost live in System; the rotation table in MapSceneEntity.
+  System* system = nullptr;
+  MapSceneEntity* map_scene = nullptr;
+
+  // Creates the context on platform::MainWindow(), the render target, the
+  // states, the shaders read from "SampleVS.cso" and "SamplePS.cso" in the
+  // current directory, and the buffers. 1 on success; -1 when a shader file
+  // cannot be opened; another negative status on any other failure (no main
+  // window, no GL 3.3 core context, a shader that does not build, ...).
+  std::int32_t Init();
+  // Releases every texture, state, buffer and the context; harmless when
+  // nothing exists. Init may follow.
+  void ReleaseAll();
+
+  // Appends one quad (past the limit it overwrites the never-drawn last
+  // entry). Returns 1.
+  int SetSprite(const SpriteParams* p);
+  // Empties the queue: quad count 0, slots, colours and vertices zeroed.
+  void ClearSprites();
+  // Draws the queue in order and presents (vsync from System::VSync); a lost
+  // device sets System::DeviceLost.
+  void Present();
+  // The per-frame device check: kDeviceOk, kDeviceHung, kDeviceReset or
+  // kDeviceRemoved (also when no device exists).
+  std::int32_t CheckDevice() const;
+
+  // A texture in the slot from a bottom-up DIB of 32 bits (black becomes
+  // transparent, anything else opaque; R8G8B8A8) or 16 bits (X1R5G5B5; a
+  // pixel other than black gets its top bit, so black stays transparent;
+  // B5G5R5A1). width x height must lie within the bitmap. 0 when the
+  // bitmap cannot be read or the texture cannot be made, else 1. The
+  // slot's old texture, if any, is released first.
+  int CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height);
+  int CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height);
+  // Releases the slot's texture; the slot then draws as empty.
+  void ReleaseTexture(int slot);
+  bool HasTexture(int slot) const;
+
+  // --- inspection, for tests and the benchmark ---
+  std::uint32_t QuadCount() const { return quad_count_; }
+  const SpriteVertex* Vertices() const { return vertices_; }
+  bool HasDevice() const { return gpu_.Valid(); }
+  // Present draws runs of consecutive quads that share texture and blend
+  // state with one call (the default), or every quad with its own call.
+  void SetBatchedDraw(bool on) { batched_ = on; }
+  bool BatchedDraw() const { return batched_; }
+  int DrawCallsLastFrame() const { return draw_calls_last_frame_; }
+  // The frame last drawn by Present, 0xAARRGGBB, top row first; width and
+  // height are those of the render target (the window at Init).
+  bool ReadFrame(std::vector<std::uint32_t>& out, int* width, int* height) const;
+
+ private:
+  int StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels);
+  void DrawPerQuad();
+  void DrawBatched();
+  int BlendStateFor(std::uint32_t quad, float factor[4]) const;
+
+  platform::GpuDevice gpu_;
+  std::uint32_t textures_[kTextureSlotCount] = {};
+  bool batched_ = true;
+  int draw_calls_last_frame_ = 0;
+
+  std::uint32_t indices_[kVertexCount];  // 0, 1, 2, ... (index i holds i)
+  std::int32_t quad_slots_[kQuadEntries] = {};
+  std::uint32_t quad_colours_[kQuadEntries] = {};
+  std::int32_t quad_blend_modes_[kQuadEntries] = {};
+  SpriteVertex vertices_[kVertexCount] = {};
+  std::uint32_t quad_count_ = 0;
+};
+
+// A small stack object for the field menu and the battle drawing: the
+// renderer, System and MapSceneEntity pointers copied from g_game.
+class CSetVerTex {
+ public:
+  CSetVerTex();
+  virtual ~CSetVerTex() = default;
+  // Forwards to CDx_Gr::SetSprite. Returns 1.
+  int Submit(const SpriteParams* p);
+
+  CDx_Gr* dx_gr = nullptr;
+  System* system = nullptr;
+  MapSceneEntity* map_scene = nullptr;
+};

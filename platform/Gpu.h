@@ -1,0 +1,119 @@
+// The thin GPU layer under the sprite renderer, on an OpenGL 3.3 core
+// context: the device and its render target, textures, the one dynamic
+// vertex buffer with its fixed index buffers, the six blend states, point
+// sampling with wrap, presentation, a read-back of the frame, and the
+// device-lost path (real context resets, or one a test asks for).
+//
+// Rendering goes to an off-window colour target of the window's size at the
+// moment of creation; presentation stretches it over the window as it is
+// now, as a swap chain that is never resized would.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform {
+
+enum class GpuFormat { R8G8B8A8, B5G5R5A1 };
+
+// Why the device stopped working. Hung: this context caused a reset;
+// Reset: another one did; Removed: any other loss (also: no device).
+enum class GpuStatus { Ok, Hung, Reset, Removed };
+
+// Negative results of GpuDevice::Create and the pipeline set-up.
+constexpr int kGpuNoWindow = -2;
+constexpr int kGpuNoContext = -3;
+constexpr int kGpuNoFunctions = -4;
+constexpr int kGpuNoTarget = -5;
+constexpr int kGpuShaderFailed = -6;
+constexpr int kGpuBufferFailed = -7;
+
+// Vertex layout of every quad corner: POSITION float3, COLOR float4,
+// TEXCOORD float2, 36 bytes.
+constexpr std::size_t kGpuVertexFloats = 9;
+
+class GpuDevice {
+ public:
+  GpuDevice() = default;
+  GpuDevice(const GpuDevice&) = delete;
+  GpuDevice& operator=(const GpuDevice&) = delete;
+  ~GpuDevice();
+
+  // Creates the context on the window and makes it current, the render
+  // target of the window's drawable size, the sampler, the rasteriser
+  // state and the six blend states (state 0 set with a zero factor).
+  // 1 on success, else a negative kGpu* status.
+  int Create(SDL_Window* window);
+  // Releases every object and the context. Harmless when nothing exists.
+  void Destroy();
+  bool Valid() const { return context_ != nullptr; }
+  int TargetWidth() const { return width_; }
+  int TargetHeight() const { return height_; }
+
+  // Compiles and links the shader pair from their source texts; attributes
+  // POSITION, COLOR, TEXCOORD at locations 0, 1, 2; the sampler on unit 0.
+  int CreateShaders(const std::vector<std::uint8_t>& vs, const std::vector<std::uint8_t>& ps);
+  // The dynamic vertex buffer (vertex_count corners, initial data optional)
+  // bound with the layout above, and the index buffer (strip indices, one
+  // per vertex). A second index buffer of six per quad serves batched draws.
+  int CreateBuffers(const float* vertices, std::size_t vertex_count, const std::uint32_t* strip_indices);
+  // Rewrites the whole vertex buffer, discarding its old contents.
+  void UpdateVertices(const float* vertices, std::size_t vertex_count);
+
+  // A texture from texels laid out top row first (R8G8B8A8: 4 bytes per
+  // texel in that order; B5G5R5A1: little-endian 16-bit, blue in the low
+  // bits, alpha the top bit). Returns its handle, 0 on failure.
+  std::uint32_t CreateTexture(GpuFormat format, int width, int height, const void* texels);
+  void ReleaseTexture(std::uint32_t handle);
+  // Binds a texture for the next draws; 0 binds the null texture, which
+  // samples as (0, 0, 0, 0).
+  void BindTexture(std::uint32_t handle);
+
+  // Blend state 0..5 with its blend factor (r, g, b, a):
+  //   0 SRC_ALPHA / INV_SRC_ALPHA      1 FACTOR / INV_FACTOR
+  //   2 FACTOR / ZERO                  3 SRC_ALPHA / DEST_COLOR
+  //   4 FACTOR / DEST_COLOR            5 INV_FACTOR / DEST_COLOR
+  // colour added; alpha ONE / ZERO. Other numbers are ignored.
+  void SetBlendState(int state, const float factor[4]);
+
+  void Clear(float r, float g, float b, float a);
+  // Draws one 4-index strip starting at index first (4 per quad).
+  void DrawStrip(std::uint32_t first_index);
+  // Draws quads first_quad .. first_quad + quads - 1 as triangles in one call.
+  void DrawQuads(std::uint32_t first_quad, std::uint32_t quads);
+
+  // Shows the frame (vsync: wait for the vertical blank). Returns the device
+  // status seen afterwards.
+  GpuStatus Present(bool vsync);
+  // The device status now: a real context reset, or the loss a test asked for.
+  GpuStatus Status() const;
+
+  // The current frame as 0xAARRGGBB, top row first, TargetWidth x
+  // TargetHeight. False without a device.
+  bool ReadFrame(std::vector<std::uint32_t>& out) const;
+
+  // Draw calls made since the last Present (for the benchmark).
+  int DrawCalls() const { return draw_calls_; }
+
+  // For tests: makes the current device report this loss (Ok clears it)
+  // until a new device is created.
+  static void SimulateLossForTests(GpuStatus status);
+
+ private:
+  void* context_ = nullptr;  // SDL_GLContext
+  SDL_Window* window_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::uint32_t fbo_ = 0, colour_rb_ = 0;
+  std::uint32_t program_ = 0;
+  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, quad_ibo_ = 0;
+  std::uint32_t null_texture_ = 0;
+  std::uint32_t sampler_ = 0;
+  std::size_t vbo_bytes_ = 0;
+  int swap_interval_ = -1;
+  int draw_calls_ = 0;
+  bool robust_ = false;
+};
+
+}  // namespace platform
