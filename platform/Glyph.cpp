@@ -1,0 +1,270 @@
+#include "platform/Glyph.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/FileIo.h"
+#include "platform/Text16.h"
+
+namespace platform {
+
+namespace {
+
+// One font file added for the run. The bytes are shared with the fonts made
+// from it, so removing the file while a font is alive leaves that font whole.
+struct AddedFont {
+  std::string native_path;
+  int count = 0;  // additions not yet removed
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  int face_count = 0;
+  std::vector<std::u16string> families;  // every family name the file gives
+  std::string family;                    // its first family name, UTF-8
+};
+
+struct FontRegistry {
+  FT_Library library = nullptr;
+  std::vector<AddedFont> fonts;  // in the order added
+};
+
+FontRegistry& Registry() {
+  static FontRegistry r;
+  return r;
+}
+
+FT_Library Library() {
+  FontRegistry& r = Registry();
+  if (!r.library && FT_Init_FreeType(&r.library) != 0) r.library = nullptr;
+  return r.library;
+}
+
+std::u16string FromUtf16Be(const FT_Byte* s, FT_UInt len) {
+  std::u16string out;
+  for (FT_UInt i = 0; i + 1 < len; i += 2) out.push_back(static_cast<char16_t>((s[i] << 8) | s[i + 1]));
+  return out;
+}
+
+// The family names in a face's name table: name ids 1 (family) and 16
+// (typographic family) in every language, so a face is found by its
+// localised name as the Windows font mapper finds it.
+void CollectFamilies(FT_Face face, std::vector<std::u16string>& out) {
+  FT_UInt n = FT_Get_Sfnt_Name_Count(face);
+  for (FT_UInt i = 0; i < n; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0) continue;
+    if (name.name_id != TT_NAME_ID_FONT_FAMILY && name.name_id != TT_NAME_ID_TYPOGRAPHIC_FAMILY) continue;
+    std::u16string s;
+    if (name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
+      s = FromUtf16Be(name.string, name.string_len);
+    } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
+      for (FT_UInt k = 0; k < name.string_len; ++k)
+        if (name.string[k] < 0x80) s.push_back(name.string[k]);
+    }
+    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  }
+  if (face->family_name) {
+    std::u16string s = text16::FromUtf8(face->family_name);
+    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  }
+}
+
+char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+// Face names compare without regard to ASCII case, as GDI compares them.
+bool SameFace(const std::u16string& a, const char16_t* b) {
+  std::size_t n = text16::Length(b, 64);
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+void Put16(std::uint8_t* p, std::uint32_t rgb) {
+  std::uint16_t v = static_cast<std::uint16_t>((((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) | ((rgb >> 3) & 31));
+  p[0] = static_cast<std::uint8_t>(v & 0xFF);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint32_t Get16(const std::uint8_t* p) {
+  std::uint32_t v = p[0] | (p[1] << 8);
+  std::uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+  r = (r << 3) | (r >> 2);
+  g = (g << 3) | (g >> 2);
+  b = (b << 3) | (b >> 2);
+  return (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+int AddFontFile(const char16_t* path) {
+  FontRegistry& r = Registry();
+  std::string native = text16::ToNativePath(path);
+  for (AddedFont& f : r.fonts)
+    if (f.native_path == native) {
+      ++f.count;
+      return f.face_count;
+    }
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+  if (!ReadFileBytes(path, *bytes) || bytes->empty()) return 0;
+  FT_Library lib = Library();
+  if (!lib) return 0;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) != 0) return 0;
+  AddedFont f;
+  f.native_path = native;
+  f.count = 1;
+  f.face_count = static_cast<int>(std::max<FT_Long>(1, face->num_faces));
+  CollectFamilies(face, f.families);
+  f.family = face->family_name ? face->family_name : "";
+  FT_Done_Face(face);
+  f.bytes = std::move(bytes);
+  r.fonts.push_back(std::move(f));
+  return r.fonts.back().face_count;
+}
+
+bool RemoveFontFile(const char16_t* path) {
+  FontRegistry& r = Registry();
+  std::string native = text16::ToNativePath(path);
+  for (auto it = r.fonts.begin(); it != r.fonts.end(); ++it) {
+    if (it->native_path != native) continue;
+    if (--it->count <= 0) r.fonts.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool GlyphBitmap::Create(int w, int h, int bpp) {
+  width = height = bits_per_pixel = pitch = 0;
+  bits.clear();
+  if (w < 1 || h < 1 || (bpp != 16 && bpp != 32)) return false;
+  width = w;
+  height = h;
+  bits_per_pixel = bpp;
+  pitch = (bpp * w + 31) / 32 * 4;
+  bits.assign(static_cast<std::size_t>(pitch) * h, 0);
+  return true;
+}
+
+void GlyphBitmap::FillBlack() { std::fill(bits.begin(), bits.end(), 0); }
+
+std::uint32_t GlyphBitmap::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || bits.empty()) return 0;
+  const std::uint8_t* p = bits.data() + static_cast<std::size_t>(height - 1 - y) * pitch;
+  if (bits_per_pixel == 16) return Get16(p + 2 * x);
+  p += 4 * x;
+  return (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
+}
+
+std::uint16_t GlyphBitmap::Pixel16At(int x, int y) const {
+  if (bits_per_pixel != 16 || x < 0 || y < 0 || x >= width || y >= height) return 0;
+  const std::uint8_t* p = bits.data() + static_cast<std::size_t>(height - 1 - y) * pitch + 2 * x;
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+GlyphFont::~GlyphFont() { Release(); }
+
+void GlyphFont::Release() {
+  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  face_ = nullptr;
+  family_.clear();
+  matched_ = false;
+}
+
+bool GlyphFont::Create(const char16_t* face_name, int height, int width, GlyphQuality quality) {
+  Release();
+  FontRegistry& r = Registry();
+  if (r.fonts.empty() || !Library()) return false;
+  const AddedFont* chosen = nullptr;
+  for (const AddedFont& f : r.fonts) {
+    for (const std::u16string& fam : f.families)
+      if (face_name && SameFace(fam, face_name)) chosen = &f;
+    if (chosen) break;
+  }
+  matched_ = chosen != nullptr;
+  // No font of that name: the mapper takes the nearest one it has, which
+  // for this program is always the font it added.
+  if (!chosen) chosen = &r.fonts.front();
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(r.library, chosen->bytes->data(), static_cast<FT_Long>(chosen->bytes->size()), 0,
+                         &face) != 0)
+    return false;
+  // Keep the bytes alive as long as the face: the face reads them lazily.
+  face->generic.data = new std::shared_ptr<const std::vector<std::uint8_t>>(chosen->bytes);
+  face->generic.finalizer = [](void* obj) {
+    auto* f = static_cast<FT_Face>(obj);
+    delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(f->generic.data);
+  };
+  face_ = face;
+  family_ = chosen->family;
+
+  // GDI's cell metrics: a positive height is ascent plus descent (the
+  // Windows ascent and descent of the OS/2 table), a width the average
+  // character width.
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  double em = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+  double asc = face->ascender, desc = -face->descender, avg = face->max_advance_width / 2.0;
+  if (os2 && os2->version != 0xFFFF) {
+    if (os2->usWinAscent + os2->usWinDescent > 0) {
+      asc = os2->usWinAscent;
+      desc = os2->usWinDescent;
+    }
+    if (os2->xAvgCharWidth > 0) avg = os2->xAvgCharWidth;
+  }
+  if (asc + desc <= 0) asc = em, desc = 0;
+  if (avg <= 0) avg = em / 2;
+  if (height <= 0) height = 16;
+  double y_ppem = em * height / (asc + desc);
+  double x_ppem = width > 0 ? em * width / avg : y_ppem;
+  FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_ppem * 64)),
+                   static_cast<FT_F26Dot6>(std::lround(y_ppem * 64)), 72, 72);
+  ascent_ = static_cast<int>(std::lround(asc * height / (asc + desc)));
+  antialiased_ = quality != GlyphQuality::Default;
+  return true;
+}
+
+void GlyphFont::DrawChar(GlyphBitmap& bmp, char16_t ch, int left, int top, int right, int bottom,
+                         std::uint32_t colorref) const {
+  if (!face_ || bmp.bits.empty() || ch == 0) return;
+  FT_Face face = static_cast<FT_Face>(face_);
+  FT_Int32 flags = FT_LOAD_RENDER | (antialiased_ ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
+  if (FT_Load_Char(face, ch, flags) != 0) return;
+  const FT_Bitmap& g = face->glyph->bitmap;
+  int ox = left + face->glyph->bitmap_left;
+  int oy = top + ascent_ - face->glyph->bitmap_top;
+  int x0 = std::max({left, 0, ox}), x1 = std::min({right, bmp.width, ox + static_cast<int>(g.width)});
+  int y0 = std::max({top, 0, oy}), y1 = std::min({bottom, bmp.height, oy + static_cast<int>(g.rows)});
+  std::uint32_t cr = colorref & 0xFF, cg = (colorref >> 8) & 0xFF, cb = (colorref >> 16) & 0xFF;
+  std::uint32_t rgb = (cr << 16) | (cg << 8) | cb;
+  bool mono = g.pixel_mode == FT_PIXEL_MODE_MONO;
+  for (int y = y0; y < y1; ++y) {
+    const unsigned char* src = g.buffer + static_cast<std::ptrdiff_t>(y - oy) * g.pitch;
+    std::uint8_t* row = bmp.bits.data() + static_cast<std::size_t>(bmp.height - 1 - y) * bmp.pitch;
+    for (int x = x0; x < x1; ++x) {
+      int gx = x - ox;
+      std::uint32_t a = mono ? (((src[gx >> 3] >> (7 - (gx & 7))) & 1) ? 255u : 0u) : src[gx];
+      if (a == 0) continue;
+      std::uint8_t* p = row + (bmp.bits_per_pixel == 16 ? 2 * x : 4 * x);
+      std::uint32_t out = rgb;
+      if (a < 255) {
+        std::uint32_t old = bmp.bits_per_pixel == 16 ? Get16(p) : ((p[2] << 16) | (p[1] << 8) | p[0]);
+        auto mix = [a](std::uint32_t d, std::uint32_t s) { return (d * (255 - a) + s * a + 127) / 255; };
+        out = (mix((old >> 16) & 0xFF, cr) << 16) | (mix((old >> 8) & 0xFF, cg) << 8) | mix(old & 0xFF, cb);
+      }
+      if (bmp.bits_per_pixel == 16) {
+        Put16(p, out);
+      } else {
+        p[0] = static_cast<std::uint8_t>(out & 0xFF);
+        p[1] = static_cast<std::uint8_t>((out >> 8) & 0xFF);
+        p[2] = static_cast<std::uint8_t>((out >> 16) & 0xFF);
+      }
+    }
+  }
+}
+
+}  // namespace platform
