@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Game.h"
 #include "engine/SpriteParams.h"
 #include "engine/TextureSlots.h"
 #include "platform/Gpu.h"
@@ -123,10 +124,10 @@ class CDx_Gr {
 // renderer, System and MapSceneEntity pointers copied from g_game.
 class CSetVerTex {
  public:
-  CSetVerTex();
+  CSetVerTex() : dx_gr(g_game->dx_gr), system(g_game->system), map_scene(g_game->map_scene) {}
   virtual ~CSetVerTex() = default;
   // Forwards to CDx_Gr::SetSprite. Returns 1.
-  int Submit(const SpriteParams* p);
+  int Submit(const SpriteParams* p) { return dx_gr->SetSprite(p); }
 
   CDx_Gr* dx_gr = nullptr;
   System* system = nullptr;

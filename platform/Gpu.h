@@ -107,7 +107,7 @@ class GpuDevice {
   int width_ = 0, height_ = 0;
   std::uint32_t fbo_ = 0, colour_rb_ = 0;
   std::uint32_t program_ = 0;
-  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, quad_ibo_ = 0;
+  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, quad_ibo_ = 0, bound_ibo_ = 0;
   std::uint32_t null_texture_ = 0;
   std::uint32_t sampler_ = 0;
   std::size_t vbo_bytes_ = 0;

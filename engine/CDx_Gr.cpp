@@ -1,0 +1,303 @@
+#include "engine/CDx_Gr.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "engine/System.h"
+#include "platform/FileIo.h"
+#include "platform/MainWindow.h"
+
+namespace {
+
+constexpr float kDefaultTexelInset = 0.000001f;
+
+// cos and sin of k x pi / 128 for the rotations, 256 steps per turn.
+struct RotationTable {
+  double cos[256];
+  double sin[256];
+  RotationTable() {
+    for (int k = 0; k < 256; ++k) {
+      cos[k] = std::cos(k * std::numbers::pi / 128.0);
+      sin[k] = std::sin(k * std::numbers::pi / 128.0);
+    }
+  }
+};
+
+const RotationTable& Rotations(MapSceneEntity*) {
+  static const RotationTable table;
+  return table;
+}
+
+// Colour bytes of 0xAARRGGBB.
+inline std::uint32_t ByteA(std::uint32_t c) { return c >> 24; }
+inline std::uint32_t ByteR(std::uint32_t c) { return (c >> 16) & 0xFF; }
+inline std::uint32_t ByteG(std::uint32_t c) { return (c >> 8) & 0xFF; }
+inline std::uint32_t ByteB(std::uint32_t c) { return c & 0xFF; }
+
+}  // namespace
+
+CDx_Gr::CDx_Gr() {
+  for (std::uint32_t i = 0; i < kVertexCount; ++i) indices_[i] = i;
+}
+
+std::int32_t CDx_Gr::Init() {
+  ReleaseAll();  // textures of an old device mean nothing to a new one
+  SDL_Window* window = platform::MainWindow();
+  if (!window) return platform::kGpuNoWindow;
+  int r = gpu_.Create(window);
+  if (r < 0) return r;
+
+  // The two shader files are read whole from the current directory.
+  std::vector<std::uint8_t> vs, ps;
+  if (!platform::ReadFileBytes(u"SampleVS.cso", vs)) return kGrShaderFileMissing;
+  if (!platform::ReadFileBytes(u"SamplePS.cso", ps)) return kGrShaderFileMissing;
+  r = gpu_.CreateShaders(vs, ps);
+  if (r < 0) return r;
+
+  static_assert(sizeof(vertices_) == kVertexCount * platform::kGpuVertexFloats * sizeof(float));
+  r = gpu_.CreateBuffers(&vertices_[0].x, kVertexCount, indices_);
+  if (r < 0) return r;
+  return kGrInitOk;
+}
+
+void CDx_Gr::ReleaseAll() {
+  for (int slot = kTextureSlotCount - 1; slot >= 0; --slot) ReleaseTexture(slot);
+  gpu_.Destroy();
+}
+
+int CDx_Gr::SetSprite(const SpriteParams* p) {
+  const std::uint32_t i = quad_count_;
+  quad_slots_[i] = p->texture_slot;
+  quad_colours_[i] = p->colour;
+  quad_blend_modes_[i] = p->blend_mode;
+  // Past the limit every further quad lands in the last entry, never drawn.
+  if (quad_count_ < kMaxQuads) ++quad_count_;
+
+  // Texels to texture coordinates: slots below 528 hold 512 x 512 textures,
+  // the rest 128 x 128. The inset keeps point sampling inside the cell.
+  const float k = p->texture_slot < kSmallTextureFirstSlot ? 1.0f / kLargeTextureSize : 1.0f / kSmallTextureSize;
+  const float t = system ? system->TexelInset : kDefaultTexelInset;
+  float uL = p->source_x * k;
+  float uR = (p->source_x + p->source_w) * k;
+  float vT = p->source_y * k;
+  float vB = (p->source_y + p->source_h) * k;
+  vB += t;
+  if (p->flip == 1) {
+    uL -= t;
+    uR -= t;
+  } else if (p->flip == 3) {
+    uL -= t;
+    uR += t;
+  } else {
+    uL += t;
+    uR += t;
+  }
+  if (p->flip == 2 || p->flip == 3)
+    vT -= t;
+  else
+    vT += t;
+  if (p->flip == 1 || p->flip == 3) std::swap(uL, uR);
+  if (p->flip == 2 || p->flip == 3) std::swap(vT, vB);
+
+  // Corners about the pivot P, in strip order: left-bottom, left-top,
+  // right-bottom, right-top.
+  const float px = p->x + p->pivot_x;
+  const float py = p->y + p->pivot_y;
+  const float left = (p->x - px) * p->scale_x;
+  const float right = (p->x + p->w - px) * p->scale_x;
+  const float top = (p->y - py) * p->scale_y;
+  const float bottom = (p->y + p->h - py) * p->scale_y;
+  float cx[4] = {left, left, right, right};
+  float cy[4] = {bottom, top, bottom, top};
+  float cz[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  const float tu[4] = {uL, uL, uR, uR};
+  const float tv[4] = {vB, vT, vB, vT};
+
+  const bool rotated = p->angle_x != 0 || p->angle_y != 0 || p->angle_z != 0;
+  if (rotated) {
+    // Angles wrap at a full turn, so any value indexes the table.
+    const RotationTable& rt = Rotations(map_scene);
+    const float cz_ = static_cast<float>(rt.cos[p->angle_z & 255]), sz = static_cast<float>(rt.sin[p->angle_z & 255]);
+    const float cy_ = static_cast<float>(rt.cos[p->angle_y & 255]), sy = static_cast<float>(rt.sin[p->angle_y & 255]);
+    const float cx_ = static_cast<float>(rt.cos[p->angle_x & 255]), sx = static_cast<float>(rt.sin[p->angle_x & 255]);
+    for (int n = 0; n < 4; ++n) {
+      const float x1 = cx[n] * cz_ - cy[n] * sz;  // about Z
+      const float y1 = cx[n] * sz + cy[n] * cz_;
+      const float z2 = cz[n] * cy_ - x1 * sy;  // about Y
+      const float x2 = cz[n] * sy + x1 * cy_;
+      const float z3 = z2 * cx_ + y1 * sx;  // about X
+      const float y3 = y1 * cx_ - z2 * sx;
+      cx[n] = x2;
+      cy[n] = y3;
+      cz[n] = z3;
+    }
+  }
+
+  const std::uint32_t c = p->colour;
+  const float r = ByteR(c) / 256.0f, g = ByteG(c) / 256.0f, b = ByteB(c) / 256.0f, a = ByteA(c) / 256.0f;
+  SpriteVertex* v = &vertices_[i * 4];
+  for (int n = 0; n < 4; ++n) {
+    const float sx = cx[n] + px;
+    const float sy = cy[n] + py;
+    v[n].x = (2.0f * sx - 1280.0f) * 0.00078125f;
+    v[n].y = (720.0f - 2.0f * sy) * 0.00138888f;
+    v[n].z = cz[n] * 0.0001f + (rotated ? 0.8192f : 0.0f);
+    v[n].r = r;
+    v[n].g = g;
+    v[n].b = b;
+    v[n].a = a;
+    v[n].u = tu[n];
+    v[n].v = tv[n];
+  }
+  return 1;
+}
+
+void CDx_Gr::ClearSprites() {
+  quad_count_ = 0;
+  std::memset(quad_slots_, 0, sizeof quad_slots_);
+  std::memset(quad_colours_, 0, sizeof quad_colours_);
+  std::memset(static_cast<void*>(vertices_), 0, sizeof vertices_);
+}
+
+int CDx_Gr::BlendStateFor(std::uint32_t quad, float factor[4]) const {
+  const std::uint32_t c = quad_colours_[quad];
+  const float a = ByteA(c) / 256.0f;
+  factor[0] = ByteR(c) / 256.0f * a;
+  factor[1] = ByteG(c) / 256.0f * a;
+  factor[2] = ByteB(c) / 256.0f * a;
+  factor[3] = a;
+  const std::int32_t mode = quad_blend_modes_[quad];
+  if (mode == 0 && ByteA(c) < 255) return 1;
+  if (mode == 0 && c != 0xFFFFFFFFu) return 2;
+  if (mode == 1) return 5;
+  return 0;
+}
+
+// A slot outside the table draws as an empty one.
+static std::uint32_t TextureOf(const std::uint32_t* textures, std::int32_t slot) {
+  return slot >= 0 && slot < kTextureSlotCount ? textures[slot] : 0;
+}
+
+void CDx_Gr::DrawPerQuad() {
+  int previous = -1;
+  for (std::uint32_t i = 0; i < quad_count_; ++i) {
+    float factor[4];
+    const int state = BlendStateFor(i, factor);
+    if (!(state == 0 && previous == 0)) gpu_.SetBlendState(state, factor);
+    previous = state;
+    gpu_.BindTexture(TextureOf(textures_, quad_slots_[i]));
+    gpu_.DrawStrip(4 * i);
+  }
+}
+
+void CDx_Gr::DrawBatched() {
+  int previous = -1;
+  std::uint32_t i = 0;
+  while (i < quad_count_) {
+    float factor[4];
+    const int state = BlendStateFor(i, factor);
+    const std::uint32_t tex = TextureOf(textures_, quad_slots_[i]);
+    // A run: same texture, same state, and (where it is read) same factor.
+    std::uint32_t j = i + 1;
+    for (; j < quad_count_; ++j) {
+      float f[4];
+      if (BlendStateFor(j, f) != state || TextureOf(textures_, quad_slots_[j]) != tex) break;
+      if (state != 0 && std::memcmp(f, factor, sizeof f) != 0) break;
+    }
+    if (!(state == 0 && previous == 0)) gpu_.SetBlendState(state, factor);
+    previous = state;
+    gpu_.BindTexture(tex);
+    gpu_.DrawQuads(i, j - i);
+    i = j;
+  }
+}
+
+void CDx_Gr::Present() {
+  if (!gpu_.Valid()) return;
+  gpu_.UpdateVertices(&vertices_[0].x, kVertexCount);
+  gpu_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+  if (batched_)
+    DrawBatched();
+  else
+    DrawPerQuad();
+  draw_calls_last_frame_ = gpu_.DrawCalls();
+  const bool vsync = system && system->VSync == 1;
+  if (gpu_.Present(vsync) != platform::GpuStatus::Ok && system) system->DeviceLost = 1;
+}
+
+std::int32_t CDx_Gr::CheckDevice() const {
+  switch (gpu_.Status()) {
+    case platform::GpuStatus::Ok: return kDeviceOk;
+    case platform::GpuStatus::Hung: return kDeviceHung;
+    case platform::GpuStatus::Reset: return kDeviceReset;
+    default: return kDeviceRemoved;
+  }
+}
+
+int CDx_Gr::StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels) {
+  ReleaseTexture(slot);
+  const std::uint32_t tex = gpu_.CreateTexture(format, width, height, texels);
+  if (!tex) return 0;
+  textures_[slot] = tex;
+  gpu_.BindTexture(tex);
+  return 1;
+}
+
+// A bitmap GDI would describe in full, deep enough, and holding the
+// requested width x height.
+static bool DibUsable(const platform::DibSection* dib, int bpp, int width, int height) {
+  return dib && dib->Complete() && dib->bits_per_pixel == bpp && width > 0 && height > 0 && width <= dib->width &&
+         height <= dib->height;
+}
+
+int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height) {
+  if (slot < 0 || slot >= kTextureSlotCount || !DibUsable(bitmap, 32, width, height)) return 0;
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = bitmap->Row(y);
+    std::uint8_t* out = &texels[static_cast<std::size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x, row += 4, out += 4) {
+      if (row[0] == 0 && row[1] == 0 && row[2] == 0) {
+        out[0] = 255, out[1] = 0, out[2] = 255, out[3] = 0;  // black: transparent
+      } else {
+        // The DIB holds blue, green, red; the texture red, green, blue.
+        out[0] = row[2], out[1] = row[1], out[2] = row[0], out[3] = 255;
+      }
+    }
+  }
+  return StoreTexture(slot, platform::GpuFormat::R8G8B8A8, width, height, texels.data());
+}
+
+int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height) {
+  if (slot < 0 || slot >= kTextureSlotCount || !DibUsable(bitmap, 16, width, height)) return 0;
+  std::vector<std::uint16_t> texels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = bitmap->Row(y);
+    std::uint16_t* out = &texels[static_cast<std::size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      std::uint16_t px = static_cast<std::uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
+      // Any colour but black becomes opaque; black stays transparent.
+      if (px & 0x7FFF) px |= 0x8000;
+      out[x] = px;
+    }
+  }
+  return StoreTexture(slot, platform::GpuFormat::B5G5R5A1, width, height, texels.data());
+}
+
+void CDx_Gr::ReleaseTexture(int slot) {
+  if (slot < 0 || slot >= kTextureSlotCount || !textures_[slot]) return;
+  gpu_.ReleaseTexture(textures_[slot]);
+  textures_[slot] = 0;
+}
+
+bool CDx_Gr::HasTexture(int slot) const { return slot >= 0 && slot < kTextureSlotCount && textures_[slot] != 0; }
+
+bool CDx_Gr::ReadFrame(std::vector<std::uint32_t>& out, int* width, int* height) const {
+  if (!gpu_.ReadFrame(out)) return false;
+  if (width) *width = gpu_.TargetWidth();
+  if (height) *height = gpu_.TargetHeight();
+  return true;
+}

@@ -1,0 +1,167 @@
+#include "tests/support/GlTest.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/MainWindow.h"
+
+namespace testsupport {
+
+namespace {
+
+pid_t g_xvfb = 0;
+
+void StopXvfb() {
+  if (g_xvfb > 0) {
+    kill(g_xvfb, SIGTERM);
+    waitpid(g_xvfb, nullptr, 0);
+    g_xvfb = 0;
+  }
+}
+
+// Starts Xvfb on the first free display number and points DISPLAY at it.
+bool StartXvfb(std::string* why) {
+  for (int n = 90; n < 140; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    struct stat st;
+    if (stat(lock.c_str(), &st) == 0) continue;
+    std::string disp = ":" + std::to_string(n);
+    pid_t pid = fork();
+    if (pid < 0) break;
+    if (pid == 0) {
+      int devnull = open("/dev/null", 1);
+      if (devnull >= 0) dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", (char*)nullptr);
+      _exit(127);
+    }
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    for (int i = 0; i < 100; ++i) {
+      if (stat(sock.c_str(), &st) == 0) {
+        g_xvfb = pid;
+        std::atexit(StopXvfb);
+        setenv("DISPLAY", disp.c_str(), 1);
+        return true;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // it gave up: try the next number
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  if (why) *why = "Xvfb could not be started";
+  return false;
+}
+
+// A window on the video driver now chosen, and whether a 3.3 core context
+// can be made on it.
+SDL_Window* TryWindow(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* w = SDL_CreateWindow("Tamsi", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (w) {
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (ctx) {
+      SDL_GL_DeleteContext(ctx);
+      return w;
+    }
+    SDL_DestroyWindow(w);
+  }
+  if (why) *why = SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return nullptr;
+}
+
+}  // namespace
+
+SDL_Window* GlWindow(std::string* why) {
+  static SDL_Window* window = nullptr;
+  static std::string failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    std::string reason;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    window = TryWindow(&reason);
+    if (!window) {
+      failure = "offscreen: " + reason;
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      if (StartXvfb(&reason)) window = TryWindow(&reason);
+      if (!window) failure += "; x11: " + reason;
+    }
+    if (window) platform::SetMainWindow(window);
+  }
+  if (!window && why) *why = failure;
+  return window;
+}
+
+void GlTest::SetUp() {
+  std::string why;
+  ASSERT_NE(GlWindow(&why), nullptr) << "no GL 3.3 core context: " << why;
+  sys_ = std::make_unique<System>();
+  gr_ = std::make_unique<CDx_Gr>();
+  gr_->system = sys_.get();
+  // The shader files lie in the build folder, which is where tests run.
+  ASSERT_EQ(gr_->Init(), kGrInitOk);
+  gr_->ClearSprites();
+}
+
+void GlTest::TearDown() {
+  if (gr_) gr_->ReleaseAll();
+  gr_.reset();
+  sys_.reset();
+}
+
+void GlTest::PresentAndRead() {
+  gr_->Present();
+  ASSERT_TRUE(gr_->ReadFrame(frame_, &width_, &height_));
+}
+
+std::uint32_t GlTest::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return frame_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void GlTest::FillSlot16(int slot, int width, int height, std::uint16_t px) {
+  platform::DibSection dib;
+  ASSERT_TRUE(dib.Create(width, height, 16));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      dib.Row(y)[2 * x] = static_cast<std::uint8_t>(px & 0xFF);
+      dib.Row(y)[2 * x + 1] = static_cast<std::uint8_t>(px >> 8);
+    }
+  ASSERT_EQ(gr_->CreateTextureFromDib16(slot, &dib, width, height), 1);
+}
+
+SpriteParams GlTest::Quad(int slot, int x, int y, int w, int h, int sw, int sh, std::uint32_t colour,
+                          int blend_mode) {
+  SpriteParams p{};
+  p.x = x;
+  p.y = y;
+  p.w = w;
+  p.h = h;
+  p.source_w = sw;
+  p.source_h = sh;
+  p.scale_x = 1.0f;
+  p.scale_y = 1.0f;
+  p.colour = colour;
+  p.blend_mode = blend_mode;
+  p.texture_slot = slot;
+  return p;
+}
+
+}  // namespace testsupport
