@@ -53,6 +53,11 @@ struct BattleControl {
   static constexpr int EnemySlotTwin = 2393;
   static constexpr int CurrentActor = 2394;    // battler number
   static constexpr int ActingEnemySlot = 2395;
+  // Placed by us in ints the layout leaves free: the command input's twelve
+  // target-list flags (two per target kind) and the result box's frame count.
+  static constexpr int TargetListFlags = 2396;  // 2396-2407
+  static constexpr int kTargetListFlagCount = 12;
+  static constexpr int ResultBoxFrame = 2408;
   static constexpr int EntrySlot = 2409;       // party slot whose commands are being entered
   static constexpr int HpDrain = 2410;
   static constexpr int MpDrain = 2411;

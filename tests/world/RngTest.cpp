@@ -32,16 +32,17 @@ TEST(BattleRngTest, ScriptedDrawsComeBackInOrder) {
 TEST(BattleRngTest, ScriptFaultsAreCaught) {
   std::vector<std::string> faults;
   {
-    ScriptedDraws script({5, 100, 2}, [&](const std::string& what) { faults.push_back(what); });
+    ScriptedDraws script({5, 100, 2, 4}, [&](const std::string& what) { faults.push_back(what); });
     EXPECT_EQ(BattleRng::Draw(0, 5), 5);
     EXPECT_EQ(BattleRng::Draw(0, 99), 0);  // 100 is outside: answered with the low end
     EXPECT_EQ(BattleRng::Draw(3, 9), 3);   // 2 is below the range
+    EXPECT_EQ(BattleRng::Draw(5, 4), 5);   // an empty range fits no value
     EXPECT_EQ(BattleRng::Draw(4, 6), 4);   // the script ran out
-    EXPECT_EQ(script.Faults(), 3u);
+    EXPECT_EQ(script.Faults(), 4u);
   }
-  ASSERT_EQ(faults.size(), 3u);
+  ASSERT_EQ(faults.size(), 4u);
   EXPECT_NE(faults[0].find("100"), std::string::npos) << faults[0];
-  EXPECT_NE(faults[2].find("ran out"), std::string::npos) << faults[2];
+  EXPECT_NE(faults[3].find("ran out"), std::string::npos) << faults[3];
   EXPECT_FALSE(BattleRng::HookInstalled());
 }
 
