@@ -1,0 +1,331 @@
+#include "tools/lib/DemoData.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/Text16.h"
+
+#include "tools/lib/DemoFont.h"
+
+namespace {
+
+// Sizes of the game's tables, as the start-up load reads them.
+constexpr int kItemRecords = 304;
+constexpr int kMagicRecords = 121;
+constexpr int kItemTexts = 305;
+constexpr int kMagicTexts = 122;
+constexpr int kTalkTexts = 2048;
+constexpr int kItemNames = 303;
+constexpr int kMagicNames = 120;
+constexpr int kMonsterNames = 351;
+constexpr int kSystemLines = 119;
+constexpr int kCharacters = 48;
+constexpr int kRecordBytes = 256;
+constexpr int kTextLines = 5;  // shown lines of a six-line text (the first is hidden)
+constexpr int kTextUnits = 800;
+
+bool Fail(const std::string& where, const std::string& why) {
+  std::fprintf(stderr, "make_demo_data: %s: %s\n", where.c_str(), why.c_str());
+  return false;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  std::size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> Split(const std::string& s, const std::string& sep) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (true) {
+    std::size_t next = s.find(sep, at);
+    out.push_back(Trim(s.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+    if (next == std::string::npos) break;
+    at = next + sep.size();
+  }
+  return out;
+}
+
+bool ParseInt(const std::string& s, long& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtol(s.c_str(), &end, 10);
+  return *end == 0;
+}
+
+// One content line: its place for messages and its '|' fields.
+struct Row {
+  std::string where;
+  std::vector<std::string> fields;
+  long id = 0;
+};
+
+// Reads a content file: '#' lines and blank lines are comments; every other
+// line is "id | field | ...", with exactly `fields` fields in all.
+bool ReadRows(const std::string& name, std::size_t fields, long maxId, std::vector<Row>& rows) {
+  std::string path = DemoContentDir() + name;
+  std::ifstream in(path);
+  if (!in) return Fail(path, "cannot be read");
+  std::string line;
+  int n = 0;
+  std::map<long, bool> seen;
+  while (std::getline(in, line)) {
+    ++n;
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    Row r;
+    r.where = name + ":" + std::to_string(n);
+    r.fields = Split(t, "|");
+    if (r.fields.size() != fields)
+      return Fail(r.where, "expected " + std::to_string(fields) + " fields");
+    if (!ParseInt(r.fields[0], r.id) || r.id < 0 || r.id > maxId)
+      return Fail(r.where, "bad id");
+    if (seen[r.id]) return Fail(r.where, "id given twice");
+    seen[r.id] = true;
+    rows.push_back(r);
+  }
+  return true;
+}
+
+bool ParseNumbers(const Row& r, const std::string& text, std::size_t count, std::vector<long>& out) {
+  out.clear();
+  std::istringstream ss(text);
+  std::string w;
+  while (ss >> w) {
+    long v;
+    if (!ParseInt(w, v)) return Fail(r.where, "not a number: " + w);
+    out.push_back(v);
+  }
+  if (out.size() != count) return Fail(r.where, "expected " + std::to_string(count) + " numbers");
+  return true;
+}
+
+// A UTF-16 LE text file being assembled: units after the byte-order mark.
+class Text16File {
+ public:
+  void Add(const std::u16string& s) { units_ += s; }
+  void Line(const std::u16string& s) { units_ += s + u"\r\n"; }
+  bool Write(const std::string& path) const {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : units_) {
+      bytes += static_cast<char>(u & 0xFF);
+      bytes += static_cast<char>(u >> 8);
+    }
+    return WriteBytes(path, bytes);
+  }
+  static bool WriteBytes(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return Fail(path, "cannot be written");
+    return true;
+  }
+
+ private:
+  std::u16string units_;
+};
+
+// A name for a counted-lines table of width w: it must end before the last
+// two units of its slot, or the line end would spill into the next entry.
+bool CheckName(const Row& r, const std::u16string& name, int w) {
+  if (static_cast<int>(name.size()) > w - 2)
+    return Fail(r.where, "name longer than " + std::to_string(w - 2) + " units");
+  if (name.find_first_of(u"\r\n") != std::u16string::npos) return Fail(r.where, "line end in name");
+  return true;
+}
+
+// Counted-lines file: one line per entry first..last, empty where no name.
+bool WriteLines(const std::string& path, const std::map<long, std::u16string>& names, int first,
+                int last) {
+  Text16File f;
+  for (int k = first; k <= last; ++k) {
+    auto it = names.find(k);
+    f.Line(it == names.end() ? u"" : it->second);
+  }
+  return f.Write(path);
+}
+
+// Six-line texts: after the mark, two units the reader skips (an empty
+// line); then each text is a hidden header line (its number in four digits,
+// six units with the line end, so the shown text starts at unit 6) and five
+// shown lines.
+bool WriteBlocks(const std::string& path, const std::map<long, std::vector<std::u16string>>& texts,
+                 int count) {
+  Text16File f;
+  f.Add(u"\r\n");
+  for (int k = 0; k < count; ++k) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%04d", k % 10000);
+    std::u16string block = text16::FromUtf8(head) + u"\r\n";
+    auto it = texts.find(k);
+    for (int l = 0; l < kTextLines; ++l) {
+      if (it != texts.end() && l < static_cast<int>(it->second.size())) block += it->second[l];
+      block += u"\r\n";
+    }
+    if (block.size() > static_cast<std::size_t>(kTextUnits))
+      return Fail(path, "text " + std::to_string(k) + " longer than 800 units");
+    f.Add(block);
+  }
+  return f.Write(path);
+}
+
+bool TextLines(const Row& r, const std::string& text, std::size_t maxLines,
+               std::vector<std::u16string>& out) {
+  out.clear();
+  if (text.empty()) return true;
+  for (const std::string& l : Split(text, "/")) out.push_back(text16::FromUtf8(l));
+  if (out.size() > maxLines) return Fail(r.where, "more than " + std::to_string(maxLines) + " lines");
+  for (const auto& l : out)
+    if (l.find_first_of(u"\r\n") != std::u16string::npos) return Fail(r.where, "line end in text");
+  return true;
+}
+
+void PutInt32(std::string& rec, int at, long v) {
+  auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+  for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+bool PutByte(const Row& r, std::string& rec, int at, long v) {
+  if (v < 0 || v > 255) return Fail(r.where, "value " + std::to_string(v) + " does not fit a byte");
+  rec[at] = static_cast<char>(v);
+  return true;
+}
+
+// Items: packed records, names (width 12) and descriptions (item k is text k + 1).
+bool BuildItems(const std::string& dir) {
+  std::vector<Row> rows;
+  if (!ReadRows("items.txt", 5, kItemNames, rows)) return false;
+  std::string table(static_cast<std::size_t>(kItemRecords) * kRecordBytes, '\0');
+  std::map<long, std::u16string> names;
+  std::map<long, std::vector<std::u16string>> texts;
+  for (const Row& r : rows) {
+    if (r.id == 0) return Fail(r.where, "item 0 is the empty item");
+    std::u16string name = text16::FromUtf8(r.fields[1]);
+    if (!CheckName(r, name, 12)) return false;
+    std::vector<long> v;
+    if (!ParseNumbers(r, r.fields[2], 13, v)) return false;
+    std::string rec(kRecordBytes, '\0');
+    // Fields 1-11 at bytes 64-74, value and price at 80 and 84.
+    for (int i = 0; i < 11; ++i)
+      if (!PutByte(r, rec, 64 + i, v[i])) return false;
+    PutInt32(rec, 80, v[11]);
+    PutInt32(rec, 84, v[12]);
+    if (r.fields[3] != "-") {
+      std::vector<long> ids;
+      std::istringstream ss(r.fields[3]);
+      std::string w;
+      while (ss >> w) {
+        long c;
+        if (!ParseInt(w, c) || c < 0 || c >= kCharacters) return Fail(r.where, "bad character id " + w);
+        rec[96 + c] = 1;
+      }
+    }
+    table.replace(static_cast<std::size_t>(r.id) * kRecordBytes, kRecordBytes, rec);
+    names[r.id] = name;
+    if (!TextLines(r, r.fields[4], kTextLines, texts[r.id + 1])) return false;
+  }
+  return Text16File::WriteBytes(dir + "sys/item0003.dat", table) &&
+         WriteLines(dir + "sys/item0000.txt", names, 1, kItemNames) &&
+         WriteBlocks(dir + "sys/item0001.txt", texts, kItemTexts);
+}
+
+// Spells: packed records (fields 1-6 at bytes 64-69), names and descriptions.
+bool BuildMagic(const std::string& dir) {
+  std::vector<Row> rows;
+  if (!ReadRows("magic.txt", 4, kMagicNames, rows)) return false;
+  std::string table(static_cast<std::size_t>(kMagicRecords) * kRecordBytes, '\0');
+  std::map<long, std::u16string> names;
+  std::map<long, std::vector<std::u16string>> texts;
+  for (const Row& r : rows) {
+    if (r.id == 0) return Fail(r.where, "spell 0 is the empty spell");
+    std::u16string name = text16::FromUtf8(r.fields[1]);
+    if (!CheckName(r, name, 12)) return false;
+    std::vector<long> v;
+    if (!ParseNumbers(r, r.fields[2], 6, v)) return false;
+    for (int i = 0; i < 6; ++i) {
+      std::string cell(1, '\0');
+      if (!PutByte(r, cell, 0, v[i])) return false;
+      table[static_cast<std::size_t>(r.id) * kRecordBytes + 64 + i] = cell[0];
+    }
+    names[r.id] = name;
+    if (!TextLines(r, r.fields[3], kTextLines, texts[r.id + 1])) return false;
+  }
+  return Text16File::WriteBytes(dir + "sys/magi0001.dat", table) &&
+         WriteLines(dir + "sys/magi0000.txt", names, 1, kMagicNames) &&
+         WriteBlocks(dir + "sys/magi0001.txt", texts, kMagicTexts);
+}
+
+bool BuildNameList(const std::string& source, const std::string& target, int width, int first,
+                   int last) {
+  std::vector<Row> rows;
+  if (!ReadRows(source, 2, last, rows)) return false;
+  std::map<long, std::u16string> names;
+  for (const Row& r : rows) {
+    if (r.id < first) return Fail(r.where, "id below " + std::to_string(first));
+    std::u16string name = text16::FromUtf8(r.fields[1]);
+    if (!CheckName(r, name, width)) return false;
+    names[r.id] = name;
+  }
+  return WriteLines(target, names, first, last);
+}
+
+// Talk pages: the speaker's line, then up to four lines of text.
+bool BuildTalks(const std::string& dir) {
+  std::vector<Row> rows;
+  if (!ReadRows("talks.txt", 3, kTalkTexts - 1, rows)) return false;
+  std::map<long, std::vector<std::u16string>> texts;
+  for (const Row& r : rows) {
+    std::vector<std::u16string> body;
+    if (!TextLines(r, r.fields[2], kTextLines - 1, body)) return false;
+    auto& t = texts[r.id];
+    t.push_back(text16::FromUtf8(r.fields[1]));
+    t.insert(t.end(), body.begin(), body.end());
+  }
+  return WriteBlocks(dir + "scn/talk0000.txt", texts, kTalkTexts);
+}
+
+}  // namespace
+
+std::string DemoContentDir() {
+  if (const char* env = std::getenv("TAMSI_CONTENT_DIR"); env && *env) {
+    std::string d = env;
+    return d.back() == '/' ? d : d + "/";
+  }
+  // This file lies in tools/lib/; the content beside it in tools/content/.
+  std::filesystem::path here(__FILE__);
+  return (here.parent_path().parent_path() / "content").string() + "/";
+}
+
+bool BuildDemoTables(const std::string& dataDir) {
+  return BuildItems(dataDir) && BuildMagic(dataDir) &&
+         BuildNameList("monsters.txt", dataDir + "sys/mons0000.txt", 12, 1, kMonsterNames) &&
+         BuildNameList("system.txt", dataDir + "sys/sys_0000.txt", 18, 1, kSystemLines) &&
+         BuildNameList("characters.txt", dataDir + "sys/name0003.txt", 10, 0, kCharacters - 1) &&
+         BuildTalks(dataDir);
+}
+
+bool BuildDemoData(const std::string& folder) {
+  std::string root = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::error_code ec;
+  std::filesystem::create_directories(root + "data", ec);
+  if (ec) return Fail(root, "cannot be created");
+  // dir.txt: the mark and the folder name, no line end; relative to the
+  // program, as the default Game.ini takes it.
+  Text16File dirTxt;
+  dirTxt.Add(u"data\\");
+  if (!dirTxt.Write(root + "dir.txt")) return false;
+  std::string data = root + "data/";
+  if (!BuildDemoTables(data)) return false;
+  if (!CopyDemoFont(data)) return false;
+  return true;
+}
