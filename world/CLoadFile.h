@@ -22,4 +22,25 @@ class CLoadFile {
   // --- Map files and picture lists (world/MapFiles.cpp) ---
 
   // --- Raw data files (world/DataFiles.cpp) ---
+  // Every name is relative to the data folder; each loader builds its path
+  // inside and shows the missing-file message itself before returning false.
+  static constexpr int kPathUnits = 520;
+  // DataPath + name into out, cut at the buffer's end.
+  void MakeDataPath(char16_t (&out)[kPathUnits], const char16_t* name) const;
+  // "<path> ファイルが見つかりません", caption "Message".
+  static void ReportMissingFile(const char16_t* path);
+  bool LoadItemRecords();        // sys\item0003.dat -> item records 0-303
+  bool LoadMagicRecords();       // sys\magi0001.dat -> magic records 0-120
+  bool LoadItemTexts();          // sys\item0001.txt -> ItemTextTable 0-304
+  bool LoadMagicTexts();         // sys\magi0001.txt -> MagicTextTable 0-121
+  bool LoadSoundNames();         // ogg\ogg_0000.txt -> SoundNameTable 0-959
+  bool LoadTalkTexts();          // scn\talk0000.txt -> TalkTextTable 0-2047
+  bool LoadBasePictureNames();   // grp\grp_0003.txt -> wanted pictures 0-159
+  bool LoadMapPictureNames(const char16_t* name);     // wanted pictures 160-183
+  bool LoadCommonPictureNames(const char16_t* name);  // wanted pictures 184-543
+  bool LoadItemNames();          // sys\item0000.txt -> ItemNameTable 1-303
+  bool LoadMagicNames();         // sys\magi0000.txt -> MagicNameTable 1-120
+  bool LoadMonsterNames();       // sys\mons0000.txt -> MonsterNameTable 1-351
+  bool LoadSystemMessages();     // sys\sys_0000.txt -> SystemMessageTable 1-119
+  bool LoadCharacterNames();     // sys\name0003.txt -> CharacterNameTable 0-47
 };
