@@ -6,19 +6,12 @@
 // Every record is an int32 array addressed by field number through the
 // names below (runs per action slot s: Field + s, s = 0..7).
 #pragma once
-#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
 #include "world/Records.h"
 
-#define TAMSI_BATTLE_FIELDS(N)                                              \
-  static constexpr int kFieldCount = (N);                                   \
-  std::int32_t f[kFieldCount];                                              \
-  std::int32_t& operator[](int i) { assert(i >= 0 && i < kFieldCount); return f[i]; } \
-  const std::int32_t& operator[](int i) const { assert(i >= 0 && i < kFieldCount); return f[i]; }
-
-struct BattleControl {
+struct BattleControl : FieldArray<2700> {
   static constexpr int Particles = 0;          // 0-2356: particle state of the battle effects
   static constexpr int kParticleInts = 2357;
   static constexpr int ActionPhase = 2362;     // 0-12; also the row 0-7 of the pose tables
@@ -79,10 +72,9 @@ struct BattleControl {
   static constexpr int kEnemyActionInts = 32;
   static constexpr int PartyActionSlot = 2697;
   static constexpr int EnemyActionSlot = 2698;
-  TAMSI_BATTLE_FIELDS(2700)
 };
 
-struct PartyBattler {
+struct PartyBattler : FieldArray<136> {
   static constexpr int Hit = 0;
   static constexpr int DownFlag = 1;          // HP 0 or less at set-up
   static constexpr int Escaped = 2;
@@ -141,10 +133,9 @@ struct PartyBattler {
   static constexpr int ItemId = 126;          // + s
   static constexpr int InventoryEntry = 134;  // inventory entry of action slot 0's item
   static constexpr int Colour = 135;          // body colour 0xAARRGGBB
-  TAMSI_BATTLE_FIELDS(136)
 };
 
-struct EnemyBattler {
+struct EnemyBattler : FieldArray<176> {
   static constexpr int Hp = 0;
   static constexpr int MaxHp = 1;
   static constexpr int Mp = 2;
@@ -207,20 +198,16 @@ struct EnemyBattler {
   static constexpr int MagicId = 159;         // + s
   static constexpr int ItemId = 167;          // + s
   static constexpr int Colour = 175;          // its alpha is the enemy's visibility
-  TAMSI_BATTLE_FIELDS(176)
 };
 
 // The four attribute sets of one battler. Bits 0-7 the elements, 16-21 the
 // ailments Poison to Silence, 23 Down.
-struct BattleAttributes {
+struct BattleAttributes : FieldArray<4> {
   static constexpr int AttackSet = 0;
   static constexpr int WeaknessSet = 1;
   static constexpr int ResistedSet = 2;
   static constexpr int ImmuneSet = 3;
-  TAMSI_BATTLE_FIELDS(4)
 };
-
-#undef TAMSI_BATTLE_FIELDS
 
 static_assert(sizeof(BattleControl) == 2700 * 4 && sizeof(PartyBattler) == 136 * 4 &&
               sizeof(EnemyBattler) == 176 * 4 && sizeof(BattleAttributes) == 4 * 4);

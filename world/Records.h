@@ -34,15 +34,18 @@ struct Ailment {
   enum : int { Poison = 0, Paralysis, Sleep, Confusion, Stone, Silence, Down };
 };
 
-// Bounds-checked (in debug builds) access by field number.
-#define TAMSI_RECORD_FIELDS(N)                                              \
-  static constexpr int kFieldCount = (N);                                   \
-  std::int32_t f[kFieldCount];                                              \
-  std::int32_t& operator[](int i) { assert(i >= 0 && i < kFieldCount); return f[i]; } \
-  const std::int32_t& operator[](int i) const { assert(i >= 0 && i < kFieldCount); return f[i]; }
+// N int32 fields addressed by number; bounds-checked in debug builds. Each
+// record derives from it and adds only the names of its fields.
+template <int N>
+struct FieldArray {
+  static constexpr int kFieldCount = N;
+  std::int32_t f[N];
+  std::int32_t& operator[](int i) { assert(i >= 0 && i < N); return f[i]; }
+  const std::int32_t& operator[](int i) const { assert(i >= 0 && i < N); return f[i]; }
+};
 
 // One of the 48 characters, indexed by id.
-struct CharacterRecord {
+struct CharacterRecord : FieldArray<296> {
   static constexpr int Level = 0;
   static constexpr int Experience = 1;       // capped at 999,999,999 by the menu upkeep
   static constexpr int ExpToNext = 2;        // experience still needed for the next level
@@ -82,12 +85,11 @@ struct CharacterRecord {
   static constexpr int LearnSpell = 172;     // spell id of entry k; 0 ends the list
   static constexpr int NextLearnIndex = 292; // the entry k to test next
   static constexpr int LearnedListOffset = 293;  // where the list starts in LearnedSkills
-  TAMSI_RECORD_FIELDS(296)
 };
 
 // Battle statistics of one monster kind (the live table derived from
 // MonsterBaseTable at start-up).
-struct MonsterRecord {
+struct MonsterRecord : FieldArray<32> {
   static constexpr int Level = 0;
   static constexpr int MaxHp = 1;
   static constexpr int Hp = 2;
@@ -120,11 +122,10 @@ struct MonsterRecord {
   static constexpr int GoldGiven = 29;
   static constexpr int DropItem = 30;
   static constexpr int DropPercent = 31;
-  TAMSI_RECORD_FIELDS(32)
 };
 
 // One item definition, ids 0-303.
-struct ItemRecord {
+struct ItemRecord : FieldArray<62> {
   static constexpr int Index = 0;
   static constexpr int BattleTarget = 1;   // 1 one member, 2 all members
   static constexpr int Type = 2;           // ItemEffectType; 14-18 equipment for character fields 46-50
@@ -140,11 +141,10 @@ struct ItemRecord {
   static constexpr int Value = 12;         // amount restored, attack or defence bonus
   static constexpr int Price = 13;
   static constexpr int CannotEquip = 14;   // one flag per character id, 14-61
-  TAMSI_RECORD_FIELDS(62)
 };
 
 // One spell definition, ids 0-120.
-struct MagicRecord {
+struct MagicRecord : FieldArray<7> {
   static constexpr int Index = 0;
   static constexpr int TargetScope = 1;    // TargetScope kind
   static constexpr int Type = 2;           // MagicEffectType
@@ -152,12 +152,11 @@ struct MagicRecord {
   static constexpr int Power = 4;
   static constexpr int MpCost = 5;
   static constexpr int EnCost = 6;
-  TAMSI_RECORD_FIELDS(7)
 };
 
 // New-game statistics of one character: the 16 leading int32 of its record
 // in sys\stat0002.dat, kept in a slot of 32.
-struct StartStatsRecord {
+struct StartStatsRecord : FieldArray<32> {
   static constexpr int Level = 0;           // -> CharacterRecord::Level
   static constexpr int Experience = 1;      // -> Experience
   static constexpr int Growth = 2;          // S2-S5 -> PowerGrowth .. MagicGrowth
@@ -168,11 +167,10 @@ struct StartStatsRecord {
   static constexpr int MagicSuccess = 14;
   static constexpr int Critical = 15;
   static constexpr int kUsedFields = 16;
-  TAMSI_RECORD_FIELDS(32)
 };
 
 // One of the eight event pages of a field object.
-struct FieldObjectPage {
+struct FieldObjectPage : FieldArray<11> {
   static constexpr int Sheet = 0;           // picture sheet number
   static constexpr int NoShadow = 1;
   static constexpr int Facing = 2;          // a facing, 0-70 in steps of 10
@@ -184,7 +182,6 @@ struct FieldObjectPage {
   static constexpr int TriggerKind = 8;
   static constexpr int ForcedFacing = 9;
   static constexpr int ForcedFacingMode = 10;
-  TAMSI_RECORD_FIELDS(11)
 };
 
 // One object of the current field map (object 0 is the player). Fields 0-25
@@ -227,8 +224,6 @@ struct FieldObject {
   std::int32_t& operator[](int i) { assert(i >= 0 && i < kOwnFieldCount); return f[i]; }
   const std::int32_t& operator[](int i) const { assert(i >= 0 && i < kOwnFieldCount); return f[i]; }
 };
-
-#undef TAMSI_RECORD_FIELDS
 
 // The party's items. Only the leading Count entries mean anything; their
 // order is the order the item lists show.
