@@ -139,34 +139,6 @@ bool RemoveFontFile(const char16_t* path) {
   return false;
 }
 
-bool GlyphBitmap::Create(int w, int h, int bpp) {
-  width = height = bits_per_pixel = pitch = 0;
-  bits.clear();
-  if (w < 1 || h < 1 || (bpp != 16 && bpp != 32)) return false;
-  width = w;
-  height = h;
-  bits_per_pixel = bpp;
-  pitch = (bpp * w + 31) / 32 * 4;
-  bits.assign(static_cast<std::size_t>(pitch) * h, 0);
-  return true;
-}
-
-void GlyphBitmap::FillBlack() { std::fill(bits.begin(), bits.end(), 0); }
-
-std::uint32_t GlyphBitmap::PixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height || bits.empty()) return 0;
-  const std::uint8_t* p = bits.data() + static_cast<std::size_t>(height - 1 - y) * pitch;
-  if (bits_per_pixel == 16) return Get16(p + 2 * x);
-  p += 4 * x;
-  return (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
-}
-
-std::uint16_t GlyphBitmap::Pixel16At(int x, int y) const {
-  if (bits_per_pixel != 16 || x < 0 || y < 0 || x >= width || y >= height) return 0;
-  const std::uint8_t* p = bits.data() + static_cast<std::size_t>(height - 1 - y) * pitch + 2 * x;
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 GlyphFont::~GlyphFont() { Release(); }
 
 void GlyphFont::Release() {
@@ -228,9 +200,9 @@ bool GlyphFont::Create(const char16_t* face_name, int height, int width, GlyphQu
   return true;
 }
 
-void GlyphFont::DrawChar(GlyphBitmap& bmp, char16_t ch, int left, int top, int right, int bottom,
+void GlyphFont::DrawChar(DibSection& bmp, char16_t ch, int left, int top, int right, int bottom,
                          std::uint32_t colorref) const {
-  if (!face_ || bmp.bits.empty() || ch == 0) return;
+  if (!face_ || ch == 0 || (bmp.bits_per_pixel != 16 && bmp.bits_per_pixel != 32) || !bmp.Complete()) return;
   FT_Face face = static_cast<FT_Face>(face_);
   FT_Int32 flags = FT_LOAD_RENDER | (antialiased_ ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
   if (FT_Load_Char(face, ch, flags) != 0) return;
@@ -244,7 +216,7 @@ void GlyphFont::DrawChar(GlyphBitmap& bmp, char16_t ch, int left, int top, int r
   bool mono = g.pixel_mode == FT_PIXEL_MODE_MONO;
   for (int y = y0; y < y1; ++y) {
     const unsigned char* src = g.buffer + static_cast<std::ptrdiff_t>(y - oy) * g.pitch;
-    std::uint8_t* row = bmp.bits.data() + static_cast<std::size_t>(bmp.height - 1 - y) * bmp.pitch;
+    std::uint8_t* row = bmp.Row(y);
     for (int x = x0; x < x1; ++x) {
       int gx = x - ox;
       std::uint32_t a = mono ? (((src[gx >> 3] >> (7 - (gx & 7))) & 1) ? 255u : 0u) : src[gx];

@@ -1,12 +1,14 @@
 // Text drawn into bitmaps, as the game draws its glyph textures: font files
 // added for the run, fonts chosen by face name, and single characters drawn
-// into the cells of a bitmap. Written on FreeType; the bitmap keeps the
-// layout of a bottom-up device-independent bitmap (16-bit X1R5G5B5 or 32-bit
-// B, G, R, 0 pixels) so the renderer's texture makers read it as they would.
+// into the cells of a DIB section (16-bit X1R5G5B5 or 32-bit B, G, R, X
+// pixels), which the renderer's texture makers turn into textures. Written
+// on FreeType.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/GpuDib.h"
 
 namespace platform {
 
@@ -16,25 +18,6 @@ namespace platform {
 int AddFontFile(const char16_t* path);
 // RemoveFontResourceW: false when the file was not added.
 bool RemoveFontFile(const char16_t* path);
-
-// A bitmap of the stated size and depth, rows stored bottom-up with a pitch
-// rounded to 4 bytes, as a DIB section keeps them.
-struct GlyphBitmap {
-  int width = 0;
-  int height = 0;
-  int bits_per_pixel = 0;  // 16 or 32; anything else holds no pixels
-  int pitch = 0;           // bytes per row
-  std::vector<std::uint8_t> bits;
-
-  // False (and empty) for a depth other than 16 or 32 or a size below 1.
-  bool Create(int w, int h, int bpp);
-  void FillBlack();
-  // The pixel at (x, y) counted from the top, as 0x00RRGGBB (16-bit pixels
-  // widened by repeating their top bits); 0 outside.
-  std::uint32_t PixelAt(int x, int y) const;
-  // The raw 16-bit value at (x, y) from the top; 0 outside or at 32 bits.
-  std::uint16_t Pixel16At(int x, int y) const;
-};
 
 // Glyph rendering quality (the LOGFONT quality of the font).
 enum class GlyphQuality { Default, Antialiased, ClearType };
@@ -60,7 +43,8 @@ class GlyphFont {
   // [top, bottom): top-left aligned, clipped to the rectangle and the bitmap,
   // transparent background, colour as COLORREF 0x00BBGGRR. Antialiased
   // glyphs blend into what is already there; plain ones set whole pixels.
-  void DrawChar(GlyphBitmap& bmp, char16_t ch, int left, int top, int right, int bottom,
+  // Depths other than 16 and 32 draw nothing.
+  void DrawChar(DibSection& bmp, char16_t ch, int left, int top, int right, int bottom,
                 std::uint32_t colorref) const;
 
   // The family name of the font chosen (UTF-8), for diagnostics and tests.

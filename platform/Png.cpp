@@ -72,7 +72,7 @@ PngStatus DecodePng(const char16_t* path, PngPicture& out) {
   out = PngPicture{};
   DecodeState s;
   // OpenFile refuses folders, devices and an empty name.
-  s.file = OpenFile(path, "rb");
+  s.file = path ? OpenFile(path, "rb") : nullptr;
   if (!s.file) return PngStatus::NotFound;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!s.png) return PngStatus::NoReadStruct;

@@ -17,16 +17,30 @@ class GlyphDraw : public testing::Test {
   void TearDown() override { platform::RemoveFontFile(kFont); }
 };
 
+// A pixel as 0x00RRGGBB (16-bit pixels widened), y from the top.
+std::uint32_t PixelAt(const platform::DibSection& b, int x, int y) {
+  const std::uint8_t* p = b.Row(y);
+  if (b.bits_per_pixel == 32) return (p[4 * x + 2] << 16) | (p[4 * x + 1] << 8) | p[4 * x];
+  std::uint32_t v = p[2 * x] | (p[2 * x + 1] << 8);
+  auto w = [](std::uint32_t c) { return (c << 3) | (c >> 2); };
+  return (w((v >> 10) & 31) << 16) | (w((v >> 5) & 31) << 8) | w(v & 31);
+}
+
+std::uint16_t Pixel16At(const platform::DibSection& b, int x, int y) {
+  const std::uint8_t* p = b.Row(y);
+  return static_cast<std::uint16_t>(p[2 * x] | (p[2 * x + 1] << 8));
+}
+
 struct Box {
   int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
   int lit = 0;
 };
 
-Box LitBox(const platform::GlyphBitmap& b) {
+Box LitBox(const platform::DibSection& b) {
   Box r;
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x)
-      if (b.PixelAt(x, y)) {
+      if (PixelAt(b, x, y)) {
         r.x0 = std::min(r.x0, x), r.y0 = std::min(r.y0, y);
         r.x1 = std::max(r.x1, x), r.y1 = std::max(r.y1, y);
         ++r.lit;
@@ -35,10 +49,10 @@ Box LitBox(const platform::GlyphBitmap& b) {
 }
 
 Box Draw(char16_t ch, int height, int width, platform::GlyphQuality q, int bpp = 32,
-         platform::GlyphBitmap* out = nullptr) {
+         platform::DibSection* out = nullptr) {
   platform::GlyphFont f;
   EXPECT_TRUE(f.Create(u"VL ゴシック", height, width, q));
-  platform::GlyphBitmap b;
+  platform::DibSection b;
   EXPECT_TRUE(b.Create(64, 64, bpp));
   f.DrawChar(b, ch, 0, 0, 64, 64, 0xFFFFFF);
   if (out) *out = b;
@@ -72,7 +86,7 @@ TEST(GlyphFonts, AddedFontsCountUpAndDown) {
   EXPECT_TRUE(platform::RemoveFontFile(kFont));
   EXPECT_FALSE(platform::RemoveFontFile(kFont));
   // A font made before the removal keeps drawing.
-  platform::GlyphBitmap b;
+  platform::DibSection b;
   ASSERT_TRUE(b.Create(32, 32, 16));
   f.DrawChar(b, u'A', 0, 0, 32, 32, 0xFFFFFF);
   EXPECT_GT(LitBox(b).lit, 0);
@@ -98,13 +112,13 @@ TEST_F(GlyphDraw, HeightIsTheCellAndWidthTheAverageCharacter) {
 TEST_F(GlyphDraw, AntialiasedGlyphsHaveGreyEdgesPlainOnesDoNot) {
   for (int bpp : {16, 32}) {
     SCOPED_TRACE(bpp);
-    platform::GlyphBitmap aa, plain;
+    platform::DibSection aa, plain;
     Draw(u'あ', 26, 9, platform::GlyphQuality::Antialiased, bpp, &aa);
     Draw(u'あ', 26, 9, platform::GlyphQuality::Default, bpp, &plain);
     int grey_aa = 0, grey_plain = 0, white_plain = 0;
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) {
-        std::uint32_t a = aa.PixelAt(x, y), p = plain.PixelAt(x, y);
+        std::uint32_t a = PixelAt(aa, x, y), p = PixelAt(plain, x, y);
         if (a && a != 0xFFFFFF) ++grey_aa;
         if (p && p != 0xFFFFFF) ++grey_plain;
         if (p == 0xFFFFFF) ++white_plain;
@@ -116,7 +130,7 @@ TEST_F(GlyphDraw, AntialiasedGlyphsHaveGreyEdgesPlainOnesDoNot) {
       // White in a 16-bit bitmap is X1R5G5B5 0x7FFF.
       bool found = false;
       for (int y = 0; y < 64 && !found; ++y)
-        for (int x = 0; x < 64 && !found; ++x) found = plain.Pixel16At(x, y) == 0x7FFF;
+        for (int x = 0; x < 64 && !found; ++x) found = Pixel16At(plain, x, y) == 0x7FFF;
       EXPECT_TRUE(found);
     }
   }
@@ -125,7 +139,7 @@ TEST_F(GlyphDraw, AntialiasedGlyphsHaveGreyEdgesPlainOnesDoNot) {
 TEST_F(GlyphDraw, DrawingStaysInsideItsCellAndTakesTheColour) {
   platform::GlyphFont f;
   ASSERT_TRUE(f.Create(u"VL ゴシック", 26, 9, platform::GlyphQuality::Default));
-  platform::GlyphBitmap b;
+  platform::DibSection b;
   ASSERT_TRUE(b.Create(100, 100, 32));
   // A wide glyph in a narrow cell is cut at the cell's edges.
   f.DrawChar(b, u'■', 40, 30, 46, 40, 0x00FF0505);
@@ -136,15 +150,18 @@ TEST_F(GlyphDraw, DrawingStaysInsideItsCellAndTakesTheColour) {
   EXPECT_GE(box.y0, 30);
   EXPECT_LE(box.y1, 39);
   // COLORREF 0x00FF0505 is red 5, green 5, blue 255.
-  EXPECT_EQ(0x0505FFu, b.PixelAt(box.x0, box.y1));
+  EXPECT_EQ(0x0505FFu, PixelAt(b, box.x0, box.y1));
   // Off the bitmap and the zero character draw nothing.
-  platform::GlyphBitmap c;
+  platform::DibSection c;
   ASSERT_TRUE(c.Create(20, 20, 16));
   f.DrawChar(c, u'A', -30, -30, -5, -5, 0xFFFFFF);
   f.DrawChar(c, u'A', 18, 18, 60, 60, 0xFFFFFF);
   f.DrawChar(c, 0, 0, 0, 20, 20, 0xFFFFFF);
   EXPECT_EQ(0, LitBox(c).lit);
-  // Eight bits per pixel makes no bitmap.
-  EXPECT_FALSE(c.Create(20, 20, 8));
-  EXPECT_TRUE(c.bits.empty());
+  // An 8-bit bitmap takes no text.
+  platform::DibSection e;
+  if (e.Create(20, 20, 8)) {
+    f.DrawChar(e, u'A', 0, 0, 20, 20, 0xFFFFFF);
+    for (std::uint8_t v : e.bits) EXPECT_EQ(0, v);
+  }
 }

@@ -1,0 +1,30 @@
+// Scene drawing of the objects on screen. A stack object holding the
+// System, MapSceneEntity and BattleSceneEntity pointers from g_game. Every
+// scene frame ends with the three overlays below, in this order.
+#pragma once
+
+class System;
+class MapSceneEntity;
+class BattleSceneEntity;
+class CDx_Gr;
+
+class CObjectIcDX {
+ public:
+  CObjectIcDX();
+  virtual ~CObjectIcDX() = default;
+
+  System* system = nullptr;
+  MapSceneEntity* map_scene = nullptr;
+  BattleSceneEntity* battle_scene = nullptr;
+  CDx_Gr* dx_gr = nullptr;
+
+  // The fade fill: the plain fill cell over the whole screen with the fade
+  // level as its alpha (0 invisible, 255 black).
+  void DrawFade();
+  // Four opaque masks around the view: outside battle they cover the
+  // 16-pixel columns at either side; in battle they lie off screen.
+  void DrawBorderMasks();
+  // A status line above the visible screen (fade level, scene, map, battle
+  // phase) from the plain ASCII sheet.
+  void DrawDebugLine();
+};

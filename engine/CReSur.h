@@ -1,0 +1,50 @@
+// Which pictures to (re)load: the staged start-up loading that the title
+// steps once per frame (ten pictures and one glyph page a step), the
+// difference reloads of the map and common pictures after a map change, and
+// the picture of the leading party member. A stack object holding pointers
+// from g_game.
+#pragma once
+#include <cstdint>
+
+class CDx_Gr;
+class System;
+class MapSceneEntity;
+
+// Kept between calls for the whole run: the staged-load step, 0..96. Not
+// saved and not cleared by the world resets, so the staged loading runs once
+// per run.
+struct CReSurLatches {
+  std::int32_t StagedStep = 0;
+};
+CReSurLatches& ReSurLatches();
+void ResetReSurLatches();  // for tests
+
+class CReSur {
+ public:
+  static constexpr int kStagedSteps = 96;       // one glyph page each
+  static constexpr int kPictureSteps = 43;      // steps 0-42 also load pictures
+  static constexpr int kPicturesPerStep = 10;
+  static constexpr int kStagedPictureEnd = 424; // pictures 0-423
+
+  CReSur();
+  virtual ~CReSur() = default;
+
+  CDx_Gr* dx_gr = nullptr;
+  System* system = nullptr;
+  MapSceneEntity* map_scene = nullptr;
+
+  // Mode 0: one step of the staged loading while PictureReloadPending is 1
+  // (the step after the last clears it); mode 2: the map pictures 160-183,
+  // mode 3: the common pictures 184-423, each where the loaded name differs
+  // from the wanted one, while PictureReloadPending is 0. Every call that
+  // gets that far ends with the leader picture. False when a picture fails
+  // (the loader has shown its message); a failed staged step runs again on
+  // the next call.
+  bool ReloadTextures(int mode);
+  // The first party member present: its picture (wanted entry 24 + id) into
+  // slot 184, read from disk on every call. True when nobody is present.
+  bool ReloadLeaderSprite();
+
+ private:
+  bool LoadPicture(int entry, int slot, bool skip_null);
+};

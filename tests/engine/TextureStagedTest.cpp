@@ -1,0 +1,156 @@
+// The staged start-up loading and the reloads of CReSur on a real data
+// folder: the step count, a failing picture repeating its step, the loading
+// running once per run, the difference reloads and the leader picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/CReSur.h"
+#include "platform/Text16.h"
+#include "tests/engine/TextureFixture.h"
+
+namespace texturetest {
+namespace {
+
+class TextureStaged : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
+    WritePicture("null0000.png", 8, 8, {{0, 0, 0}, {255, 255, 255}}, [](int, int) { return 1u; });
+    WritePicture("pic.png", 16, 16, {{0, 0, 0}, {250, 20, 20}}, [](int, int) { return 1u; });
+    WritePicture("hero.png", 16, 16, {{0, 0, 0}, {20, 250, 20}}, [](int, int) { return 1u; });
+    for (int i = 0; i < kFileNameCount; ++i) SetWanted(i, u"null0000.png");
+    for (int i : {0, 6, 7, 15, 120, 423}) SetWanted(i, u"pic.png");
+    // Character 41 is the first party member present.
+    PartyOrder& party = world().State.PartyOrder;
+    party.PartyIds[0] = 40;
+    party.PartyIds[1] = 41;
+    party.Absent[40] = 1;
+    SetWanted(24 + 41, u"hero.png");
+    for (int i = 0; i < kGlyphTableUsed; ++i) world().Data.GlyphTable[i] = static_cast<char16_t>(0x4E00 + i % 500);
+  }
+  const char16_t* Loaded(int entry) { return world().Tables.PictureNameTable.Loaded[entry]; }
+  int Step() const { return ReSurLatches().StagedStep; }
+};
+
+TEST_F(TextureStaged, NinetySixStepsThenOneCallThatEndsIt) {
+  ASSERT_EQ(1, world().State.PictureReloadPending);
+  CReSur resur;
+  int calls = 0;
+  while (world().State.PictureReloadPending == 1 && calls < 200) {
+    ASSERT_TRUE(resur.ReloadTextures(0)) << calls;
+    ++calls;
+    if (calls == 1) {
+      // Step 0: pictures 0-9, the two ASCII sheets over 6 and 7, page 424.
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(std::u16string(u""), std::u16string(Loaded(i + 10)));
+      EXPECT_TRUE(gr().HasTexture(0));
+      EXPECT_TRUE(gr().HasTexture(6));
+      EXPECT_TRUE(gr().HasTexture(424));
+      EXPECT_FALSE(gr().HasTexture(425));
+      EXPECT_FALSE(gr().HasTexture(15));
+    }
+  }
+  EXPECT_EQ(97, calls);
+  EXPECT_EQ(96, Step());
+  for (int slot = 424; slot < 520; ++slot) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
+  // Named pictures were loaded, the null picture never was.
+  for (int i : {0, 15, 120, 423}) EXPECT_TRUE(gr().HasTexture(i)) << i;
+  EXPECT_FALSE(gr().HasTexture(1));
+  EXPECT_TRUE(text16::Length(Loaded(1)) > 0);  // its name is still copied
+  EXPECT_TRUE(gr().HasTexture(184));           // the leader
+  EXPECT_EQ(std::u16string(u"hero.png"), std::u16string(Loaded(24 + 41)));
+  EXPECT_TRUE(messages().boxes().empty());
+}
+
+TEST_F(TextureStaged, AFailingPictureRepeatsItsStep) {
+  SetWanted(15, u"missing.png");
+  CReSur resur;
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(resur.ReloadTextures(0));
+    EXPECT_EQ(1, Step());
+  }
+  ASSERT_EQ(3u, messages().boxes().size());
+  EXPECT_EQ(text16::ToUtf8(DataFile("missing.png").c_str()) + " ファイルが見つかりません", messages().texts()[2]);
+  EXPECT_FALSE(gr().HasTexture(425));
+  // Once the file is there the step goes through.
+  WritePicture("missing.png", 4, 4, {{0, 0, 0}, {1, 2, 3}}, [](int, int) { return 1u; });
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_EQ(2, Step());
+  EXPECT_TRUE(gr().HasTexture(15));
+  EXPECT_TRUE(gr().HasTexture(425));
+}
+
+TEST_F(TextureStaged, TheLoadingRunsOncePerRun) {
+  CReSur resur;
+  while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
+  // A world reset asks again: the next call clears the request and loads
+  // nothing, though the pictures are gone and the textures released.
+  world().ResetWorld();
+  ASSERT_EQ(1, world().State.PictureReloadPending);
+  std::filesystem::remove(data().file("pic.png"));
+  gr().ReleaseTexture(0);
+  gr().ReleaseTexture(424);
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_EQ(0, world().State.PictureReloadPending);
+  EXPECT_EQ(96, Step());
+  EXPECT_FALSE(gr().HasTexture(0));
+  EXPECT_FALSE(gr().HasTexture(424));
+  EXPECT_TRUE(messages().boxes().empty());
+  // Mode 0 with nothing pending reloads only the leader.
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_TRUE(messages().boxes().empty());
+}
+
+TEST_F(TextureStaged, MapAndCommonReloadsLoadOnlyWhatChanged) {
+  CReSur resur;
+  // While the staged loading runs, modes 2 and 3 load nothing but the leader.
+  SetWanted(170, u"pic.png");
+  EXPECT_TRUE(resur.ReloadTextures(2));
+  EXPECT_FALSE(gr().HasTexture(170));
+  EXPECT_EQ(0, Step());
+  while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
+  ASSERT_TRUE(gr().HasTexture(170));
+  // A changed map picture is loaded by mode 2; an unchanged one is left.
+  SetWanted(170, u"hero.png");
+  SetWanted(200, u"hero.png");
+  gr().ReleaseTexture(171);
+  EXPECT_TRUE(resur.ReloadTextures(2));
+  EXPECT_EQ(std::u16string(u"hero.png"), std::u16string(Loaded(170)));
+  EXPECT_FALSE(gr().HasTexture(171));
+  EXPECT_EQ(std::u16string(u"null0000.png"), std::u16string(Loaded(200)));
+  // Mode 3 takes the common list; names past the pictures never land on the
+  // glyph pages.
+  SetWanted(430, u"hero.png");
+  EXPECT_TRUE(resur.ReloadTextures(3));
+  EXPECT_EQ(std::u16string(u"hero.png"), std::u16string(Loaded(200)));
+  EXPECT_NE(std::u16string(u"hero.png"), std::u16string(Loaded(430)));
+  // A failing picture stops the reload with the loader's message.
+  SetWanted(171, u"gone.png");
+  EXPECT_FALSE(resur.ReloadTextures(2));
+  ASSERT_EQ(1u, messages().boxes().size());
+  EXPECT_TRUE(resur.ReloadTextures(2));  // now the names agree
+}
+
+TEST_F(TextureStaged, LeaderPictureIsReadFromDiskEveryTime) {
+  CReSur resur;
+  ASSERT_TRUE(resur.ReloadLeaderSprite());
+  EXPECT_TRUE(gr().HasTexture(184));
+  std::filesystem::remove(data().file("hero.png"));
+  EXPECT_FALSE(resur.ReloadLeaderSprite());
+  ASSERT_EQ(1u, messages().boxes().size());
+  EXPECT_FALSE(gr().HasTexture(184));
+  // Nobody present: nothing to load.
+  PartyOrder& party = world().State.PartyOrder;
+  for (int c = 0; c < kCharacterCount; ++c) party.Absent[c] = 1;
+  EXPECT_TRUE(resur.ReloadLeaderSprite());
+  // A party id outside the table (a damaged save) counts as nobody.
+  party.PartyIds[0] = 4000;
+  party.Absent[40] = 0;
+  EXPECT_TRUE(resur.ReloadLeaderSprite());
+  EXPECT_EQ(1u, messages().boxes().size());
+}
+
+}  // namespace
+}  // namespace texturetest
