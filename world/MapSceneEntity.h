@@ -170,7 +170,9 @@ constexpr int kMessageBufferUnits = 800;
 constexpr int kItemRecordSlots = 5000;   // 304 loaded
 constexpr int kMagicRecordSlots = 5000;  // 121 loaded
 
-// Regions 6-21: what the start-up load fills, plus the party lists.
+// The message buffer, glyph, name and text tables, item and magic records,
+// level table and typewriter state (what the start-up load fills), with the
+// party lists between them.
 struct DataTables {
   char16_t MessageBuffer[kMessageBufferUnits];  // the message window's revealed text
   char16_t GlyphTable[kGlyphTableUnits];
@@ -191,8 +193,8 @@ struct DataTables {
 };
 
 // ---------------------------------------------------------------------------
-// Regions 22-26: trigonometry and the file-name lists. A name is a
-// zero-terminated file name of at most 16 units in a 36-unit slot.
+// Trigonometry and the file-name lists. A name is a zero-terminated file
+// name of at most 16 units in a 36-unit slot.
 
 constexpr int kFileNameCount = 960;
 constexpr int kFileNameUnits = 36;
@@ -222,9 +224,9 @@ struct LookupTables {
 };
 
 // ---------------------------------------------------------------------------
-// Regions 28-40: the map, event switches, game-state integers, formations,
-// start statistics, compiled-in monster tables, level-up notices, working
-// integers and status lines.
+// From the map state to the end: the map, event switches, game-state
+// integers, formations, start statistics, compiled-in monster tables,
+// level-up notices, working integers and status lines.
 
 struct FieldMapState {
   std::int32_t MapWidth;   // tiles

@@ -1,5 +1,5 @@
-// The compiled-in monster rows and enemy action tables against their
-// published figures, and the live records derived from them.
+// The compiled-in monster rows and enemy action tables, value by value, and
+// the live records derived from them.
 #include <gtest/gtest.h>
 
 #include <memory>
