@@ -1,34 +1,29 @@
 #include "engine/CDx_Gr.h"
 
-#include <cmath>
 #include <cstring>
-#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "engine/System.h"
 #include "platform/FileIo.h"
 #include "platform/MainWindow.h"
+#include "world/MapSceneEntity.h"
+#include "world/Tables.h"
 
 namespace {
 
 constexpr float kDefaultTexelInset = 0.000001f;
 
-// cos and sin of k x pi / 128 for the rotations, 256 steps per turn.
-struct RotationTable {
-  double cos[256];
-  double sin[256];
-  RotationTable() {
-    for (int k = 0; k < 256; ++k) {
-      cos[k] = std::cos(k * std::numbers::pi / 128.0);
-      sin[k] = std::sin(k * std::numbers::pi / 128.0);
-    }
-  }
-};
-
-const RotationTable& Rotations(MapSceneEntity*) {
-  static const RotationTable table;
-  return table;
+// The rotation table of the world state; without one (tools, tests that
+// draw without a world) the same formula table made here.
+const TrigTable& Rotations(MapSceneEntity* map_scene) {
+  if (map_scene) return *map_scene->GetTrigTables();
+  static const TrigTable local = [] {
+    TrigTable t;
+    FillTrigTable(t);
+    return t;
+  }();
+  return local;
 }
 
 // Colour bytes of 0xAARRGGBB.
@@ -119,10 +114,10 @@ int CDx_Gr::SetSprite(const SpriteParams* p) {
   const bool rotated = p->angle_x != 0 || p->angle_y != 0 || p->angle_z != 0;
   if (rotated) {
     // Angles wrap at a full turn, so any value indexes the table.
-    const RotationTable& rt = Rotations(map_scene);
-    const float cz_ = static_cast<float>(rt.cos[p->angle_z & 255]), sz = static_cast<float>(rt.sin[p->angle_z & 255]);
-    const float cy_ = static_cast<float>(rt.cos[p->angle_y & 255]), sy = static_cast<float>(rt.sin[p->angle_y & 255]);
-    const float cx_ = static_cast<float>(rt.cos[p->angle_x & 255]), sx = static_cast<float>(rt.sin[p->angle_x & 255]);
+    const TrigTable& rt = Rotations(map_scene);
+    const float cz_ = static_cast<float>(rt.Cos[p->angle_z & 255]), sz = static_cast<float>(rt.Sin[p->angle_z & 255]);
+    const float cy_ = static_cast<float>(rt.Cos[p->angle_y & 255]), sy = static_cast<float>(rt.Sin[p->angle_y & 255]);
+    const float cx_ = static_cast<float>(rt.Cos[p->angle_x & 255]), sx = static_cast<float>(rt.Sin[p->angle_x & 255]);
     for (int n = 0; n < 4; ++n) {
       const float x1 = cx[n] * cz_ - cy[n] * sz;  // about Z
       const float y1 = cx[n] * sz + cy[n] * cz_;

@@ -97,6 +97,8 @@ class CDx_Gr {
   void SetBatchedDraw(bool on) { batched_ = on; }
   bool BatchedDraw() const { return batched_; }
   int DrawCallsLastFrame() const { return draw_calls_last_frame_; }
+  // Waits until the GPU has finished everything drawn so far (timing).
+  void WaitForGpu() { gpu_.Finish(); }
   // The frame last drawn by Present, 0xAARRGGBB, top row first; width and
   // height are those of the render target (the window at Init).
   bool ReadFrame(std::vector<std::uint32_t>& out, int* width, int* height) const;

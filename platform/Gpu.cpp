@@ -423,6 +423,10 @@ GpuStatus GpuDevice::Present(bool vsync) {
   return Status();
 }
 
+void GpuDevice::Finish() {
+  if (context_) gl.Finish();
+}
+
 GpuStatus GpuDevice::Status() const {
   if (!context_) return GpuStatus::Removed;
   if (g_simulated_loss != GpuStatus::Ok) return g_simulated_loss;

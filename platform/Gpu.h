@@ -94,6 +94,8 @@ class GpuDevice {
   // TargetHeight. False without a device.
   bool ReadFrame(std::vector<std::uint32_t>& out) const;
 
+  // Blocks until every command given so far has completed.
+  void Finish();
   // Draw calls made since the last Present (for the benchmark).
   int DrawCalls() const { return draw_calls_; }
 

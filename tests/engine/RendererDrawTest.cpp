@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "tests/support/GlTest.h"
+#include "world/MapSceneEntity.h"
+#include "world/Tables.h"
 
 using testsupport::ChanA;
 using testsupport::ChanB;
@@ -265,6 +269,24 @@ TEST_F(RendererDraw, ScaleActsAboutThePivotAndZeroHidesTheQuad) {
   EXPECT_EQ(Pixel(420, 408), 0u);
   for (int y = 395; y < 445; ++y)
     for (int x = 595; x < 645; ++x) ASSERT_EQ(Pixel(x, y), 0u) << x << "," << y;
+}
+
+TEST_F(RendererDraw, RotationsReadTheWorldStateTable) {
+  // A world state whose table was never filled turns every corner onto the
+  // pivot; once filled it turns as the formula says.
+  auto world = std::make_unique<MapSceneEntity>();
+  std::memset(world->GetTrigTables(), 0, sizeof(TrigTable));
+  gr()->map_scene = world.get();
+  SpriteParams p = Quad(10, 100, 100, 40, 20, 16, 16, 0xFFFFFFFF);
+  p.angle_z = 64;
+  gr()->SetSprite(&p);
+  EXPECT_FLOAT_EQ(gr()->Vertices()[0].x, gr()->Vertices()[3].x);
+  FillTrigTable(*world->GetTrigTables());
+  gr()->SetSprite(&p);
+  // Left-bottom corner (-0, 20) about (100, 100) turns to (-20, 0).
+  EXPECT_NEAR(gr()->Vertices()[4].x, (2.0f * 80 - 1280) * 0.00078125f, 1e-5);
+  EXPECT_NEAR(gr()->Vertices()[4].y, (720 - 2.0f * 100) * 0.00138888f, 1e-5);
+  gr()->map_scene = nullptr;
 }
 
 TEST_F(RendererDraw, DepthMarksRotatedQuads) {
