@@ -1,0 +1,365 @@
+// Music streaming on real Ogg files: seamless whole-track loops, a loop in
+// the middle, silence and resume, track changes, rewinds, the voice running
+// dry, and the start-up load with its failures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "engine/CLoadSnd.h"
+#include "engine/COggVStm.h"
+#include "engine/CXa2.h"
+#include "engine/System.h"
+#include "platform/AudioThread.h"
+#include "platform/Text16.h"
+#include "tests/support/SoundFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::DecodeOggFile;
+using testsupport::EncodeOgg;
+using testsupport::MakeTestSignal;
+using Pcm = std::vector<std::int16_t>;
+
+std::string Sli(std::uint32_t start, std::uint32_t length) {
+  std::u16string t = u"LoopStart=" + text16::FromUtf8(std::to_string(start)) + u"\r\nLoopLength=" +
+                     text16::FromUtf8(std::to_string(length)) + u"\r\n";
+  return testsupport::Utf16File(t);
+}
+
+// The largest count of bytes one ov_read may hand back (one long block).
+constexpr int kOneReadFrames = 1024;
+
+class MusicBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sys.SoundMode = 2;
+    sys.BgmVolume = 10000;
+    xa2.system = &sys;
+    COggVStm::MarkAllStreamsClosed();
+  }
+  void TearDown() override {
+    xa2.Release();
+    COggVStm::CloseAllStreams();
+  }
+  // A track file with its loop file; returns its reference decode.
+  Pcm WriteTrack(const std::string& name, int frames, int seed) {
+    dir.write(name, EncodeOgg(MakeTestSignal(frames, seed)));
+    return DecodeOggFile(dir.file(name));
+  }
+  std::u16string GamePath(const std::string& name) { return dir.game_path() + text16::FromUtf8(name); }
+
+  testsupport::TempDir dir;
+  System sys;
+  CXa2 xa2;
+};
+
+// The thread's cycle driven by hand, one cycle per buffer's worth of mixing,
+// so every sample the voice plays can be checked.
+class MusicStream : public MusicBase {
+ protected:
+  void SetUp() override {
+    MusicBase::SetUp();
+    ASSERT_TRUE(xa2.Init());
+    a = WriteTrack("a.ogg", 2 * 44100, 1);
+    b = WriteTrack("b.ogg", 44100, 2);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+  }
+  void Open(int track, const std::string& name, const std::string& sli) {
+    dir.write(name + ".sli", sli);
+    COggVStm stm(&sys);
+    ASSERT_TRUE(stm.OpenStream(GamePath(name).c_str(), track));
+    CLoadSnd snd(&xa2, &sys);
+    ASSERT_TRUE(snd.ReadLoopFile(GamePath(name + ".sli").c_str(), track));
+  }
+  void MakeVoice() {
+    CLoadSnd snd(&xa2, &sys);
+    ASSERT_TRUE(snd.CreateBgmVoice());
+  }
+  Pcm Pull(int frames) {
+    Pcm out(static_cast<std::size_t>(frames) * 2);
+    xa2.engine->Mix(out.data(), frames);
+    return out;
+  }
+  // n cycles, each followed by one buffer's worth of mixing.
+  Pcm Play(int n) {
+    Pcm out;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+      Pcm p = Pull(static_cast<int>(kBgmHalfFrames));
+      out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+  }
+  std::uint32_t Queued() {
+    platform::AudioVoiceState vs;
+    xa2.bgm_voice->GetState(&vs);
+    return vs.BuffersQueued;
+  }
+  static std::size_t Frames(const Pcm& p) { return p.size() / 2; }
+  static bool SameFrames(const Pcm& x, std::size_t xi, const Pcm& y, std::size_t yi, std::size_t n) {
+    if ((xi + n) * 2 > x.size() || (yi + n) * 2 > y.size()) return false;
+    return std::equal(x.begin() + 2 * xi, x.begin() + 2 * (xi + n), y.begin() + 2 * yi);
+  }
+  static bool Silent(const Pcm& p) {
+    for (auto v : p)
+      if (v) return false;
+    return true;
+  }
+
+  testsupport::ManualAudio manual;
+  StreamThreadState st;
+  Pcm a, b;
+};
+
+TEST_F(MusicStream, AWholeTrackLoopPlaysSeamlesslyOverAndOver) {
+  const std::size_t total = Frames(a);
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(total)));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  Pcm out = Play(35);  // over three times round
+  ASSERT_GT(Frames(out), 3 * total);
+  for (std::size_t i = 0; i < Frames(out); ++i)
+    ASSERT_TRUE(SameFrames(out, i, a, i % total, 1)) << "frame " << i << " (pass " << i / total << ")";
+}
+
+TEST_F(MusicStream, ALoopInTheMiddleJumpsBackWithinOneRead) {
+  const std::size_t start = 20000, length = 30000, end = start + length;
+  Open(1, "a.ogg", Sli(start, length));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  Pcm out = Play(20);
+  ASSERT_TRUE(SameFrames(out, 0, a, 0, end)) << "plays from frame 0 to the loop end";
+  // Where the first pass leaves the stream: after the loop end, by less than one read.
+  std::size_t jump = end;
+  while (jump < end + kOneReadFrames && SameFrames(out, jump, a, jump, 1)) ++jump;
+  ASSERT_LT(jump, end + kOneReadFrames);
+  // Each pass from the loop start runs the loop length, give or take a read.
+  std::size_t pass_start = jump;
+  for (int pass = 0; pass < 3; ++pass) {
+    ASSERT_TRUE(SameFrames(out, pass_start, a, start, length)) << "pass " << pass;
+    std::size_t n = length;
+    while (n < length + kOneReadFrames && SameFrames(out, pass_start + n, a, start + n, 1)) ++n;
+    ASSERT_LT(n, length + kOneReadFrames) << "pass " << pass;
+    pass_start += n;
+  }
+}
+
+TEST_F(MusicStream, TrackZeroPlaysOutThenSilenceAndTheTrackResumesWhereItWas) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  Pcm out = Play(3);
+  sys.BgmTrack = 0;
+  Pcm tail = Play(4);
+  out.insert(out.end(), tail.begin(), tail.end());
+  // What was queued when the track went plays out, then nothing.
+  const std::size_t played = 4 * kBgmHalfFrames;
+  EXPECT_TRUE(SameFrames(out, 0, a, 0, played));
+  EXPECT_TRUE(Silent(Pcm(out.begin() + 2 * played, out.end())));
+  EXPECT_EQ(Queued(), 0u);
+
+  sys.BgmTrack = 1;
+  Pcm again = Play(2);
+  EXPECT_TRUE(SameFrames(again, 0, a, played, 2 * kBgmHalfFrames)) << "resumes at frame " << played;
+}
+
+TEST_F(MusicStream, AnInactiveWindowPausesLikeSilence) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  Play(1);
+  sys.WindowActive = 0;
+  Pcm out = Play(3);
+  EXPECT_TRUE(Silent(Pcm(out.begin() + 2 * kBgmHalfFrames, out.end())));
+  sys.WindowActive = 1;
+  Pcm again = Play(1);
+  EXPECT_TRUE(SameFrames(again, 0, a, 2 * kBgmHalfFrames, kBgmHalfFrames));
+}
+
+TEST_F(MusicStream, ATrackChangeCutsTheOldTrackAtOnce) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  Open(2, "b.ogg", Sli(0, static_cast<std::uint32_t>(Frames(b))));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  Play(2);
+  ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+  sys.BgmTrack = 2;
+  // The voice is full: the change waits for a free buffer...
+  ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+  Pcm still_a = Pull(kBgmHalfFrames);
+  EXPECT_TRUE(SameFrames(still_a, 0, a, 2 * kBgmHalfFrames, kBgmHalfFrames));
+  // ...then the rest of the old track goes and the new one starts at once.
+  ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+  EXPECT_EQ(Queued(), 1u);
+  Pcm out = Play(3);
+  EXPECT_TRUE(SameFrames(out, 0, b, 0, 3 * kBgmHalfFrames));
+}
+
+TEST_F(MusicStream, ARewindStartsTheNextFillAtTheBeginning) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  Play(3);  // frames up to 4 buffers are decoded, 3 played
+  COggVStm(&sys).RewindStream(1);
+  Pcm out = Play(2);
+  EXPECT_TRUE(SameFrames(out, 0, a, 3 * kBgmHalfFrames, kBgmHalfFrames)) << "the queued buffer still plays";
+  EXPECT_TRUE(SameFrames(out, kBgmHalfFrames, a, 0, kBgmHalfFrames));
+}
+
+TEST_F(MusicStream, ACycleDecodesAtMostTwoHalves) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+  EXPECT_EQ(g_oggStreams[1].position, 2 * kBgmChunkHalf);
+  EXPECT_EQ(Queued(), 2u);
+  ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+  EXPECT_EQ(g_oggStreams[1].position, 2 * kBgmChunkHalf) << "a full voice decodes nothing";
+}
+
+TEST_F(MusicStream, AVoiceRunningDryWhilePlayingEndsTheThread) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  MakeVoice();
+  sys.BgmTrack = 1;
+  ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+  Pull(3 * kBgmHalfFrames);
+  EXPECT_FALSE(CLoadSnd::StreamCycle(&xa2, st));
+}
+
+TEST_F(MusicStream, TheMusicVolumeReachesTheVoice) {
+  Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
+  sys.BgmVolume = 5000;
+  MakeVoice();
+  EXPECT_FLOAT_EQ(xa2.bgm_voice->GetVolume(), 0.5f);
+  sys.BgmVolume = 10000;
+  xa2.ApplyBgmVolume();
+  EXPECT_FLOAT_EQ(xa2.bgm_voice->GetVolume(), 1.0f);
+  xa2.SetBgmVoiceVolume(0.25f);  // the fade's step
+  sys.BgmTrack = 1;
+  Pcm out = Play(1);
+  for (int i = 0; i < 1000; ++i) ASSERT_NEAR(out[i], a[i] * 0.25, 1.0) << i;
+  sys.AudioUnavailable = 1;
+  xa2.SetBgmVoiceVolume(1.0f);
+  EXPECT_FLOAT_EQ(xa2.bgm_voice->GetVolume(), 0.25f) << "untouched without sound";
+}
+
+// The start-up load of all 64 tracks.
+class MusicLoad : public MusicBase {
+ protected:
+  void SetUp() override {
+    MusicBase::SetUp();
+    WriteTrack("a.ogg", 22050, 1);
+    dir.write("a.ogg.sli", Sli(0, 22050));
+    WriteTrack("b.ogg", 22050, 2);
+    dir.write("b.ogg.sli", Sli(0, 22050));
+    for (int t = 0; t < 64; ++t) SetName(t, t == 2 ? u"b.ogg" : u"a.ogg");
+  }
+  void SetName(int t, const std::u16string& n) {
+    names_[t] = n;
+    ptrs_[t] = names_[t].c_str();
+  }
+  bool Load() {
+    CLoadSnd snd(&xa2, &sys);
+    return snd.LoadMusic(dir.game_path().c_str(), ptrs_);
+  }
+  std::u16string names_[64];
+  const char16_t* ptrs_[64] = {};
+};
+
+TEST_F(MusicLoad, OpensEveryTrackAndStartsTheThread) {
+  testsupport::ManualAudio manual;
+  ASSERT_TRUE(xa2.Init());
+  sys.BgmTrack = 2;
+  ASSERT_TRUE(Load());
+  for (int t = 0; t < 64; ++t) EXPECT_EQ(g_oggStreams[t].open, 1) << t;
+  EXPECT_EQ(sys.LoopLength[2], 22050u);
+  ASSERT_NE(xa2.thread, nullptr);
+  platform::AudioVoiceState vs;
+  for (int i = 0; i < 500; ++i) {
+    xa2.bgm_voice->GetState(&vs);
+    if (vs.BuffersQueued == 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(vs.BuffersQueued, 2u) << "the thread fills the voice";
+  xa2.Release();
+  EXPECT_EQ(sys.StreamStop, 1);
+  EXPECT_EQ(xa2.thread, nullptr);
+  COggVStm::CloseAllStreams();
+  for (int t = 0; t < 64; ++t) EXPECT_EQ(g_oggStreams[t].open, 0) << t;
+}
+
+TEST_F(MusicLoad, PlaysOnTheRealDeviceThroughTheThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ASSERT_TRUE(xa2.Init());
+  ASSERT_EQ(sys.AudioUnavailable, 0);
+  sys.BgmTrack = 1;
+  ASSERT_TRUE(Load());
+  platform::AudioVoiceState vs;
+  for (int i = 0; i < 500; ++i) {
+    xa2.bgm_voice->GetState(&vs);
+    if (vs.SamplesPlayed >= 2 * kBgmHalfFrames) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(vs.SamplesPlayed, 2 * kBgmHalfFrames);
+}
+
+TEST_F(MusicLoad, AMissingTrackFileFailsWithItsPath) {
+  testsupport::ManualAudio manual;
+  ASSERT_TRUE(xa2.Init());
+  SetName(7, u"nope.ogg");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Open Error : " + text16::ToUtf8(GamePath("nope.ogg").c_str()));
+  EXPECT_EQ(g_oggStreams[6].open, 1);
+  EXPECT_EQ(g_oggStreams[7].open, 0);
+}
+
+TEST_F(MusicLoad, AFileThatIsNotOggIsNeverMarkedOpen) {
+  testsupport::ManualAudio manual;
+  ASSERT_TRUE(xa2.Init());
+  dir.write("junk.ogg", std::string(5000, 'j'));
+  dir.write("junk.ogg.sli", Sli(0, 1));
+  SetName(5, u"junk.ogg");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input does not appear to be an Ogg bitstream.\n");
+  EXPECT_EQ(g_oggStreams[4].open, 1);
+  EXPECT_EQ(g_oggStreams[5].open, 0) << "only streams really opened are cleared at exit";
+  COggVStm::CloseAllStreams();
+  for (int t = 0; t < 64; ++t) EXPECT_EQ(g_oggStreams[t].open, 0);
+}
+
+TEST_F(MusicLoad, AMissingLoopFileStopsTheLoad) {
+  testsupport::ManualAudio manual;
+  ASSERT_TRUE(xa2.Init());
+  WriteTrack("c.ogg", 4410, 3);
+  SetName(63, u"c.ogg");
+  testsupport::MessageCapture boxes;
+  EXPECT_FALSE(Load());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, GamePath("c.ogg.sli") + u" ファイルが見つかりません");
+  EXPECT_EQ(boxes.boxes()[0].caption, u"Message");
+}
+
+TEST_F(MusicLoad, AThreadThatCannotStartIsReportedAndNeverWaitedFor) {
+  testsupport::ManualAudio manual;
+  ASSERT_TRUE(xa2.Init());
+  platform::SetAudioThreadFailureForTests(true);
+  testsupport::MessageCapture boxes;
+  bool ok = Load();
+  platform::SetAudioThreadFailureForTests(false);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, u"スレッドの生成に失敗");
+  EXPECT_EQ(boxes.boxes()[0].caption, u"Error");
+  EXPECT_EQ(xa2.thread, nullptr);
+  xa2.Release();  // returns: there is nothing to wait for
+  EXPECT_EQ(xa2.bgm_voice, nullptr);
+}
+
+}  // namespace
