@@ -28,6 +28,9 @@ class Game {
   int StepBgmFade();
   int StepScreenFade();
   int Present();
+  // Forgets the fade-in in progress of StepBgmFade (its between-frames
+  // latch), for tests.
+  static void ResetBgmFadeLatch();
 
   // Scene frames. Title and picture: engine/GameScenes.cpp.
   int TitleFrame();

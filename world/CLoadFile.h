@@ -16,6 +16,15 @@ class CLoadFile {
   MapSceneEntity* map_scene = nullptr;
 
   // --- Settings files: Game.ini and dir.txt (world/SettingsFiles.cpp) ---
+  // Game.ini (40 bytes) into System: a short file reads as if padded with
+  // zeros; false (defaults kept) when it cannot be opened.
+  bool ReadGameIni(const char16_t* path);
+  // dir.txt: from byte 2, at most 80 units, into DirTxtText and
+  // DataFolderName; false when it cannot be opened.
+  bool ReadDirTxt(const char16_t* path);
+  // Both written whole or not at all: false leaves the old file intact.
+  bool WriteGameIni(const char16_t* path);
+  bool WriteDirTxt(const char16_t* path);
 
   // --- Saves (world/SaveFiles.cpp) ---
 

@@ -1,0 +1,122 @@
+// The built game on a real program folder: a missing dir.txt, the single
+// instance, and the exit writes when the window is asked to close.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+#include "tests/support/Xvfb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    fs::copy_file(TAMSI_BINARY_DIR "/tamsi", dir.file("tamsi"));
+    fs::create_directories(dir.file("run"));
+  }
+  // The shader files the renderer reads from the current folder.
+  void AddShaders() {
+    for (const char* name : {"SampleVS.cso", "SamplePS.cso"})
+      if (fs::exists(std::string(TAMSI_BINARY_DIR "/") + name))
+        fs::copy_file(std::string(TAMSI_BINARY_DIR "/") + name, dir.file(name));
+  }
+  // Starts the game in its folder with its own runtime folder (so the
+  // instance lock is private to the test); with_display false also takes
+  // the display away.
+  pid_t Start(const std::string& log, bool with_display) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      setenv("XDG_RUNTIME_DIR", dir.file("run").c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // The system's GL and D-Bus libraries keep allocations past exit (some
+      // from modules already unloaded, which no suppression can name); the
+      // in-process tests check our own leaks.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (!with_display) unsetenv("DISPLAY");
+      std::string out = dir.file(log);
+      if (!freopen(out.c_str(), "w", stdout) || !freopen(out.c_str(), "a", stderr)) _exit(125);
+      execl("./tamsi", "tamsi", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+  std::string LockFile() const { return dir.file("run/Tamsi.lock"); }
+
+  testsupport::TempDir dir;
+};
+
+// Waits for the process to end; -1 when it did not within the time.
+int WaitExit(pid_t pid, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 20) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+void Kill(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+TEST(ShellBinary, MissingDirTxtEndsSilentlyBeforeAnyWindow) {
+  ProgramFolder game;
+  pid_t pid = game.Start("log.txt", false);
+  int code = WaitExit(pid, 60000);
+  if (code < 0) Kill(pid);
+  EXPECT_EQ(code, 0);
+  // No message: without a display one would have gone to the log.
+  EXPECT_EQ(game.dir.read("log.txt"), "");
+  EXPECT_FALSE(fs::exists(game.dir.file("Game.ini")));
+  EXPECT_FALSE(fs::exists(game.dir.file("dir.txt")));
+}
+
+TEST(ShellBinary, SecondStartEndsAtOnceAndCloseWritesTheSettings) {
+  testsupport::XvfbDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  ProgramFolder game;
+  game.AddShaders();
+  const std::string dirtxt("\xFF\xFE" "d\0a\0t\0a\0\\\0", 12);
+  game.dir.write("dir.txt", dirtxt);
+
+  pid_t first = game.Start("first.txt", true);
+  // The first instance marks its lock once its window is up.
+  bool up = false;
+  for (int i = 0; i < 1500 && !up; ++i) {
+    up = game.dir.read("run/Tamsi.lock") == "1";
+    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!up && WaitExit(first, 0) >= 0) break;
+  }
+  ASSERT_TRUE(up) << game.dir.read("first.txt");
+
+  pid_t second = game.Start("second.txt", true);
+  int second_code = WaitExit(second, 30000);
+  if (second_code < 0) Kill(second);
+  EXPECT_EQ(second_code, 0);
+  EXPECT_EQ(WaitExit(first, 0), -1) << "the first instance is still running";
+
+  // A close request (SDL turns SIGTERM into one) runs the exit sequence.
+  kill(first, SIGTERM);
+  int first_code = WaitExit(first, 60000);
+  if (first_code < 0) Kill(first);
+  EXPECT_EQ(first_code, 0) << game.dir.read("first.txt");
+  EXPECT_EQ(game.dir.read("Game.ini").size(), 40u);
+  EXPECT_EQ(game.dir.read("dir.txt"), dirtxt);
+  EXPECT_EQ(game.dir.read("run/Tamsi.lock"), "0");
+}
+
+}  // namespace
