@@ -54,6 +54,32 @@ bool CReSur::LoadPicture(int entry, int slot, bool skip_null) {
   return loader.LoadPngTexture(slot, path);
 }
 
+// Step s of the staged loading: its pictures (steps 0-42), the ASCII sheets
+// (step 0), its glyph page.
+bool CReSur::RunStagedStep(int s) {
+  if (s < kPictureSteps) {
+    int first = kPicturesPerStep * s;
+    int end = first + kPicturesPerStep < kStagedPictureEnd ? first + kPicturesPerStep : kStagedPictureEnd;
+    for (int i = first; i < end; ++i) {
+      if (!LoadPicture(i, i, true)) return false;
+      platform::Sleep(0);
+    }
+  }
+  CFontDX font;
+  font.dx_gr = dx_gr;
+  font.system = system;
+  font.map_scene = map_scene;
+  int height = 20, width = 10, face = 0;
+  if (system->FontChoice == 1) height = 26, width = 9, face = 1;
+  if (system->FontChoice == 0) height = 28, width = 18, face = 0;
+  if (system->FontChoice == 1 && s == 0) {
+    font.MakeAsciiSheet(1);
+    font.MakeAsciiSheet(2);
+  }
+  font.MakeGlyphPage(height, width, face, kGlyphPageSlotFirst + s);
+  return true;
+}
+
 bool CReSur::ReloadTextures(int mode) {
   if (!system || !map_scene) return false;
   WorldState& st = map_scene->State;
@@ -62,28 +88,16 @@ bool CReSur::ReloadTextures(int mode) {
     if (s >= kStagedSteps) {
       s = kStagedSteps;
       st.PictureReloadPending = 0;
+      // A rebuilt device has lost every texture: the loading, long over,
+      // is run again whole so the pictures and glyph pages come back.
+      if (dx_gr && !dx_gr->HasTexture(kGlyphPageSlotFirst)) {
+        for (int k = 0; k < kStagedSteps; ++k)
+          if (!RunStagedStep(k)) return false;
+        return ReloadLeaderSprite();
+      }
       return true;
     }
-    if (s < kPictureSteps) {
-      int first = kPicturesPerStep * s;
-      int end = first + kPicturesPerStep < kStagedPictureEnd ? first + kPicturesPerStep : kStagedPictureEnd;
-      for (int i = first; i < end; ++i) {
-        if (!LoadPicture(i, i, true)) return false;
-        platform::Sleep(0);
-      }
-    }
-    CFontDX font;
-    font.dx_gr = dx_gr;
-    font.system = system;
-    font.map_scene = map_scene;
-    int height = 20, width = 10, face = 0;
-    if (system->FontChoice == 1) height = 26, width = 9, face = 1;
-    if (system->FontChoice == 0) height = 28, width = 18, face = 0;
-    if (system->FontChoice == 1 && s == 0) {
-      font.MakeAsciiSheet(1);
-      font.MakeAsciiSheet(2);
-    }
-    font.MakeGlyphPage(height, width, face, kGlyphPageSlotFirst + s);
+    if (!RunStagedStep(s)) return false;
     ++s;
   } else if (st.PictureReloadPending == 0 && (mode == 2 || mode == 3)) {
     // The common list's entries past the pictures (424-543) would land on

@@ -39,7 +39,9 @@ class CReSur {
   // from the wanted one, while PictureReloadPending is 0. Every call that
   // gets that far ends with the leader picture. False when a picture fails
   // (the loader has shown its message); a failed staged step runs again on
-  // the next call.
+  // the next call. After the loading has finished, a mode-0 call with
+  // PictureReloadPending 1 only clears it, unless the glyph pages are gone
+  // (the device was rebuilt): then every step runs again in that one call.
   bool ReloadTextures(int mode);
   // The first party member present: its picture (wanted entry 24 + id) into
   // slot 184, read from disk on every call. True when nobody is present.
@@ -47,4 +49,5 @@ class CReSur {
 
  private:
   bool LoadPicture(int entry, int slot, bool skip_null);
+  bool RunStagedStep(int s);
 };

@@ -69,6 +69,23 @@ TEST_F(TexturePicture, SmallPaletteDepthsKeepTheirIndices) {
   }
 }
 
+TEST_F(TexturePicture, RgbPicturesShowOpaqueInTheirColours) {
+  std::vector<std::uint32_t> s;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      bool left = x < 10;
+      s.insert(s.end(), {left ? 0u : 250u, 0u, left ? 0u : 40u});
+    }
+  ASSERT_TRUE(pngfixtures::Write(data().file("rgb.png"), 20, 10, 8, 2, s));
+  CLoadTex loader;
+  ASSERT_TRUE(loader.LoadPngTexture(11, DataFile("rgb.png").c_str()));
+  DrawOverWhite();
+  EXPECT_TRUE(Black(Pixel(5, 5)));  // black is a colour here, not transparency
+  EXPECT_GT(R(Pixel(15, 5)), 240);
+  EXPECT_NEAR(40, B(Pixel(15, 5)), 5);
+  EXPECT_TRUE(White(Pixel(25, 5)));  // beyond the picture
+}
+
 TEST_F(TexturePicture, RefusalsNameThePathAndTheReason) {
   std::vector<std::uint32_t> rgba(4 * 4 * 4, 200), grey16(4 * 4, 40000);
   ASSERT_TRUE(pngfixtures::Write(data().file("rgba.png"), 4, 4, 8, 6, rgba));

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/CFontDX.h"
 #include "engine/CReSur.h"
 #include "platform/Text16.h"
 #include "tests/engine/TextureFixture.h"
@@ -63,6 +64,53 @@ TEST_F(TextureStaged, NinetySixStepsThenOneCallThatEndsIt) {
   EXPECT_TRUE(messages().boxes().empty());
 }
 
+// The step-0 glyph page read back against pages made at known sizes.
+TEST_F(TextureStaged, FontChoiceSetsTheGlyphSizesAndStepZeroMakesTheAsciiSheets) {
+  auto page_pixels = [&](int slot) {
+    gr().ClearSprites();
+    Quad(slot, 0, 0, 512, 512, 0, 0, 512, 512);
+    PresentAndRead();
+    std::vector<bool> lit;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 500; ++x) lit.push_back(Lit(x, y));
+    return lit;
+  };
+  CReSur resur;
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  std::vector<bool> staged = page_pixels(424);
+  CFontDX font;
+  ASSERT_TRUE(font.MakeGlyphPage(26, 9, 1, 424));
+  EXPECT_TRUE(staged == page_pixels(424));
+  ASSERT_TRUE(font.MakeGlyphPage(28, 18, 0, 424));
+  std::vector<bool> wide = page_pixels(424);
+  EXPECT_FALSE(staged == wide);
+  // Slots 6 and 7 hold the sheets, not the red picture named for them.
+  gr().ClearSprites();
+  Quad(6, 0, 0, 512, 512, 0, 0, 512, 512);
+  Quad(7, 512, 0, 512, 512, 0, 0, 512, 512);
+  PresentAndRead();
+  int white6 = 0, white7 = 0, red = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 512; ++x) {
+      white6 += White(Pixel(x, y));
+      white7 += White(Pixel(512 + x, y));
+      red += R(Pixel(x, y)) > 200 && G(Pixel(x, y)) < 50;
+    }
+  EXPECT_GT(white6, 200);
+  EXPECT_GT(white7, 200);
+  EXPECT_EQ(0, red);
+  // With another choice the sheets stay as loaded: picture 6 is the red one.
+  ResetReSurLatches();
+  sys().FontChoice = 0;
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  gr().ClearSprites();
+  Quad(6, 0, 0, 512, 512, 0, 0, 512, 512);
+  PresentAndRead();
+  EXPECT_GT(R(Pixel(5, 5)), 200);
+  EXPECT_LT(G(Pixel(5, 5)), 50);
+  EXPECT_TRUE(page_pixels(424) == wide);  // 28 x 18, face 0
+}
+
 TEST_F(TextureStaged, AFailingPictureRepeatsItsStep) {
   SetWanted(15, u"missing.png");
   CReSur resur;
@@ -86,20 +134,35 @@ TEST_F(TextureStaged, TheLoadingRunsOncePerRun) {
   CReSur resur;
   while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
   // A world reset asks again: the next call clears the request and loads
-  // nothing, though the pictures are gone and the textures released.
+  // nothing, though a picture is gone from disk and its texture released.
   world().ResetWorld();
   ASSERT_EQ(1, world().State.PictureReloadPending);
   std::filesystem::remove(data().file("pic.png"));
   gr().ReleaseTexture(0);
-  gr().ReleaseTexture(424);
+  gr().ReleaseTexture(430);
   EXPECT_TRUE(resur.ReloadTextures(0));
   EXPECT_EQ(0, world().State.PictureReloadPending);
   EXPECT_EQ(96, Step());
   EXPECT_FALSE(gr().HasTexture(0));
-  EXPECT_FALSE(gr().HasTexture(424));
+  EXPECT_FALSE(gr().HasTexture(430));
   EXPECT_TRUE(messages().boxes().empty());
   // Mode 0 with nothing pending reloads only the leader.
   EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_TRUE(messages().boxes().empty());
+}
+
+TEST_F(TextureStaged, ARebuiltDeviceGetsEverythingBackInOneCall) {
+  CReSur resur;
+  while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
+  // The shell's recovery: every texture gone with the device, the request
+  // set, one mode-0 call.
+  gr().ReleaseAll();
+  ASSERT_EQ(kGrInitOk, gr().Init());
+  ASSERT_FALSE(gr().HasTexture(424));
+  world().State.PictureReloadPending = 1;
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_EQ(0, world().State.PictureReloadPending);
+  for (int slot : {0, 6, 7, 15, 120, 184, 423, 424, 478, 519}) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
   EXPECT_TRUE(messages().boxes().empty());
 }
 
