@@ -196,9 +196,13 @@ int CLoadSnd::StreamThreadProc(void* arg) {
   for (;;) {
     std::uint32_t t0 = platform::AudioClockMillis();
     if (!StreamCycle(xa2, st)) return 0;
-    // The cycle is 100 ms; waiting in 1 ms naps keeps it to the millisecond
-    // without holding a processor busy.
-    while (static_cast<std::int32_t>(platform::AudioClockMillis() - t0) < 100) platform::AudioThreadNap();
+    // The cycle is 100 ms. Sleeping out the rest of it keeps it to the
+    // millisecond without holding a processor busy as a spin would.
+    for (;;) {
+      std::int32_t left = 100 - static_cast<std::int32_t>(platform::AudioClockMillis() - t0);
+      if (left <= 0) break;
+      platform::AudioThreadSleep(static_cast<std::uint32_t>(left));
+    }
     if (std::atomic_ref<std::int32_t>(xa2->system->StreamStop).load()) return 0;
   }
 }

@@ -49,8 +49,8 @@ std::uint32_t AudioClockMillis() {
                                     static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-void AudioThreadNap() {
-  timespec ts{0, 1000000};
+void AudioThreadSleep(std::uint32_t ms) {
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
 }
 

@@ -14,8 +14,8 @@ void JoinAudioThread(AudioThread* thread);
 
 // Milliseconds on a steady clock; wraps at 2^32 (compare differences).
 std::uint32_t AudioClockMillis();
-// Gives up the processor for about a millisecond.
-void AudioThreadNap();
+// Sleeps about ms milliseconds.
+void AudioThreadSleep(std::uint32_t ms);
 
 // For tests: while set, StartAudioThread fails.
 void SetAudioThreadFailureForTests(bool fail);

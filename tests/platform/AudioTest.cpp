@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "tests/support/SoundFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its header is not always installed).
@@ -44,7 +45,6 @@ AudioBuffer BufferOf(const std::vector<std::int16_t>& s, std::uint32_t begin = 0
 class AudioMixer : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetAudioManualMixForTests(true);
     engine = AudioEngine::Create();
     ASSERT_NE(engine, nullptr);
     ASSERT_NE(engine->CreateMasteringVoice(), nullptr);
@@ -53,7 +53,6 @@ class AudioMixer : public ::testing::Test {
   }
   void TearDown() override {
     if (engine) engine->Release();
-    platform::SetAudioManualMixForTests(false);
   }
   std::vector<std::int16_t> Pull(int frames) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 12345);
@@ -65,6 +64,7 @@ class AudioMixer : public ::testing::Test {
     voice->GetState(&st);
     return st.BuffersQueued;
   }
+  testsupport::ManualAudio manual;
   AudioEngine* engine = nullptr;
   AudioVoice* voice = nullptr;
 };
@@ -190,18 +190,16 @@ TEST_F(AudioMixer, MixingAllocatesNothing) {
 }
 
 TEST(AudioFaults, SubsystemAndDeviceFailuresAreSeparate) {
-  platform::SetAudioManualMixForTests(true);
-  platform::SetAudioFaultForTests(platform::AudioFault::kSubsystem);
-  EXPECT_EQ(AudioEngine::Create(), nullptr);
-
-  platform::SetAudioFaultForTests(platform::AudioFault::kDevice);
+  {
+    testsupport::ManualAudio fault(platform::AudioFault::kSubsystem);
+    EXPECT_EQ(AudioEngine::Create(), nullptr);
+  }
+  testsupport::ManualAudio fault(platform::AudioFault::kDevice);
   AudioEngine* e = AudioEngine::Create();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->CreateMasteringVoice(), nullptr);
   EXPECT_EQ(e->CreateSourceVoice(), nullptr) << "no voice without a mastering voice";
   e->Release();
-  platform::SetAudioFaultForTests(platform::AudioFault::kNone);
-  platform::SetAudioManualMixForTests(false);
 }
 
 // The real path: SDL's audio subsystem and a device whose callback mixes.
