@@ -12,24 +12,29 @@ namespace {
 
 // The plain fill cell of the interface sheet.
 SpriteParams FillCell(int x, int y, int w, int h, std::uint32_t colour) {
+  return CObjectIcDX::Quad(kSlotInterface, x, y, w, h, 32, 0, 16, 16, colour);
+}
+
+}  // namespace
+
+SpriteParams CObjectIcDX::Quad(int slot, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                               std::uint32_t colour) {
   SpriteParams p{};
   p.x = x;
   p.y = y;
   p.w = w;
   p.h = h;
-  p.source_x = 32;
-  p.source_y = 0;
-  p.source_w = 16;
-  p.source_h = 16;
+  p.source_x = sx;
+  p.source_y = sy;
+  p.source_w = sw;
+  p.source_h = sh;
   p.scale_x = 1.0f;
   p.scale_y = 1.0f;
   p.blend_mode = 0;
   p.colour = colour;
-  p.texture_slot = kSlotInterface;
+  p.texture_slot = slot;
   return p;
 }
-
-}  // namespace
 
 CObjectIcDX::CObjectIcDX() {
   if (g_game) {
@@ -70,20 +75,8 @@ void CObjectIcDX::DrawDebugLine() {
   char16_t units[64] = {};
   for (int i = 0; i < 64 && line[i]; ++i) units[i] = static_cast<unsigned char>(line[i]);
   for (int i = 0; i < 36; ++i) {
-    unsigned c = units[i];
-    SpriteParams p{};
-    p.x = 10 * i;
-    p.y = -100;
-    p.w = 16;
-    p.h = 32;
-    p.source_x = static_cast<int>((c & 15) * 16);
-    p.source_y = static_cast<int>((c & 0xF0) * 2);
-    p.source_w = 16;
-    p.source_h = 32;
-    p.scale_x = 1.0f;
-    p.scale_y = 1.0f;
-    p.colour = 0xFFFFFFFF;
-    p.texture_slot = kSlotAsciiPlain;
+    int c = units[i];
+    SpriteParams p = Quad(kSlotAsciiPlain, 10 * i, -100, 16, 32, (c & 15) * 16, (c & 0xF0) * 2, 16, 32, 0xFFFFFFFF);
     dx_gr->SetSprite(&p);
   }
 }

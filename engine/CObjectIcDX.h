@@ -2,6 +2,9 @@
 // System, MapSceneEntity and BattleSceneEntity pointers from g_game. Every
 // scene frame ends with the three overlays below, in this order.
 #pragma once
+#include <cstdint>
+
+#include "engine/SpriteParams.h"
 
 class System;
 class MapSceneEntity;
@@ -27,4 +30,9 @@ class CObjectIcDX {
   // A status line above the visible screen (fade level, scene, map, battle
   // phase) from the plain ASCII sheet.
   void DrawDebugLine();
+
+  // An unturned, unflipped quad at scale 1 of the source cell (sx, sy, sw,
+  // sh) of slot, drawn at (x, y) size w x h with blend mode 0.
+  static SpriteParams Quad(int slot, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                           std::uint32_t colour);
 };

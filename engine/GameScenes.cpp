@@ -74,17 +74,7 @@ int Game::TitleFrame() {
 int Game::PictureFrame() {
   dx_gr->ClearSprites();
   // The picture, magnified three times; what lies beyond the screen is cut.
-  SpriteParams p{};
-  p.x = 16;
-  p.y = 0;
-  p.w = 1536;
-  p.h = 768;
-  p.source_w = 512;
-  p.source_h = 256;
-  p.scale_x = 1.0f;
-  p.scale_y = 1.0f;
-  p.colour = 0xFFFFFFFF;
-  p.texture_slot = kSlotPictureScene;
+  SpriteParams p = CObjectIcDX::Quad(kSlotPictureScene, 16, 0, 1536, 768, 0, 0, 512, 256, 0xFFFFFFFF);
   dx_gr->SetSprite(&p);
   StepScreenFade();
   StepBgmFade();

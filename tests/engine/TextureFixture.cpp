@@ -1,6 +1,7 @@
 #include "tests/engine/TextureFixture.h"
 
 #include "engine/CLoadTex.h"
+#include "engine/CObjectIcDX.h"
 #include "engine/CReSur.h"
 #include "engine/GameScenes.h"
 #include "platform/Glyph.h"
@@ -69,12 +70,7 @@ void GameTest::FillSlot(int slot, std::uint16_t px, int size) {
 }
 
 void GameTest::Quad(int slot, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-  SpriteParams p{};
-  p.x = x, p.y = y, p.w = w, p.h = h;
-  p.source_x = sx, p.source_y = sy, p.source_w = sw, p.source_h = sh;
-  p.scale_x = p.scale_y = 1.0f;
-  p.colour = 0xFFFFFFFF;
-  p.texture_slot = slot;
+  SpriteParams p = CObjectIcDX::Quad(slot, x, y, w, h, sx, sy, sw, sh, 0xFFFFFFFF);
   gr().SetSprite(&p);
 }
 
