@@ -134,8 +134,6 @@ GLuint BuildShader(GLenum kind, const std::vector<std::uint8_t>& text) {
 
 }  // namespace
 
-GpuDevice::~GpuDevice() { Destroy(); }
-
 void GpuDevice::SimulateLossForTests(GpuStatus status) { g_simulated_loss = status; }
 
 int GpuDevice::Create(SDL_Window* window) {

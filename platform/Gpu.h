@@ -39,7 +39,8 @@ class GpuDevice {
   GpuDevice() = default;
   GpuDevice(const GpuDevice&) = delete;
   GpuDevice& operator=(const GpuDevice&) = delete;
-  ~GpuDevice();
+  // Releases nothing: Destroy does, before the window goes.
+  ~GpuDevice() = default;
 
   // Creates the context on the window and makes it current, the render
   // target of the window's drawable size, the sampler, the rasteriser
