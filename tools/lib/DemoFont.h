@@ -9,3 +9,5 @@ inline constexpr char16_t kDemoFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
 // Copies the font into dataDir (a native folder path). False, with a line on
 // stderr, when the source is missing or the copy cannot be written.
 bool CopyDemoFont(const std::string& dataDir);
+// The same from another source file (tests).
+bool CopyDemoFontFrom(const std::string& source, const std::string& dataDir);

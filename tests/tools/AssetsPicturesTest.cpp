@@ -1,0 +1,286 @@
+// The demo pictures as the game will meet them: real PNG files read back
+// with libpng, the game's own decoder, and the picture lists that name them.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Png.h"
+#include "platform/Text16.h"
+#include "tests/support/TestSupport.h"
+#include "tools/lib/DemoFont.h"
+#include "tools/lib/DemoPictures.h"
+
+namespace {
+
+// A palette picture as libpng reads it, without transformations.
+struct RawPng {
+  bool ok = false;
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colourType = 0, interlace = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> idx;  // width x height indices
+  int At(int x, int y) const { return idx[static_cast<std::size_t>(y) * width + x]; }
+};
+
+RawPng ReadRaw(const std::string& path) {
+  RawPng r;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return r;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &r.width, &r.height, &r.depth, &r.colourType, &r.interlace, nullptr, nullptr);
+    png_colorp pal = nullptr;
+    int n = 0;
+    if (png_get_PLTE(png, info, &pal, &n) != 0) r.palette.assign(pal, pal + n);
+    if (r.depth == 8 && r.colourType == PNG_COLOR_TYPE_PALETTE) {
+      r.idx.resize(static_cast<std::size_t>(r.width) * r.height);
+      rows.resize(r.height);
+      for (png_uint_32 y = 0; y < r.height; ++y) rows[y] = r.idx.data() + static_cast<std::size_t>(y) * r.width;
+      png_read_image(png, rows.data());
+      r.ok = true;
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return r;
+}
+
+class AssetsPictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testsupport::TempDir();
+    built_ = BuildDemoPictures(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::string File(const std::u16string& name) { return dir_->path() + text16::ToNativePath(name.c_str()); }
+  static testsupport::TempDir* dir_;
+  static bool built_;
+};
+testsupport::TempDir* AssetsPictures::dir_ = nullptr;
+bool AssetsPictures::built_ = false;
+
+// Every name of the three start-up lists (entries 0-423) must be a file the
+// staged loading can load; every file is an 8-bit palette PNG of the 512
+// texel rows, and the game's own decoder accepts it.
+TEST_F(AssetsPictures, EveryListedPictureIsAPalettePng512Wide) {
+  ASSERT_TRUE(built_);
+  std::set<std::u16string> names;
+  for (int e = 0; e <= 423; ++e) {
+    ASSERT_NE(DemoPictureName(e), nullptr) << e;
+    names.insert(DemoPictureName(e));
+  }
+  EXPECT_EQ(DemoPictureName(-1), nullptr);
+  EXPECT_EQ(DemoPictureName(424), nullptr);
+  for (const std::u16string& name : names) {
+    SCOPED_TRACE(text16::ToUtf8(name.c_str()));
+    EXPECT_LE(name.size(), 15u);  // a list record always keeps its terminator
+    const RawPng p = ReadRaw(File(name));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.width, 512u);
+    EXPECT_GE(p.height, 1u);
+    EXPECT_LE(p.height, 512u);
+    EXPECT_LE(p.palette.size(), 256u);
+    EXPECT_EQ(p.interlace, PNG_INTERLACE_NONE);
+    platform::PngPicture decoded;
+    EXPECT_EQ(platform::DecodePng((dir_->game_path() + name).c_str(), decoded), platform::PngStatus::Ok);
+  }
+}
+
+TEST_F(AssetsPictures, PicturesHaveTheSizesTheirSlotsAreDrawnWith) {
+  ASSERT_TRUE(built_);
+  const std::map<int, int> heights = {
+      {0, 256}, {2, 512}, {3, 256}, {5, 32}, {24, 480}, {71, 480}, {72, 512}, {119, 512}, {120, 128},
+      {121, 512}, {125, 512}, {129, 320}, {131, 480}, {185, 480}, {280, 256}, {295, 256}, {296, 512}, {301, 512}};
+  for (auto [entry, height] : heights) {
+    SCOPED_TRACE(entry);
+    const RawPng p = ReadRaw(File(DemoPictureName(entry)));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(static_cast<int>(p.height), height);
+  }
+}
+
+TEST_F(AssetsPictures, InterfaceFillCellIsOpaqueBlackAndWhiteFillIsWhite) {
+  ASSERT_TRUE(built_);
+  ASSERT_EQ(std::u16string(DemoPictureName(120)), kDemoInterfaceSheet);
+  const RawPng p = ReadRaw(File(kDemoInterfaceSheet));
+  ASSERT_TRUE(p.ok);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 32; x < 48; ++x) {
+      const int k = p.At(x, y);
+      ASSERT_NE(k, 0) << x << "," << y;  // index 0 would be transparent
+      ASSERT_LT(k, static_cast<int>(p.palette.size()));
+      EXPECT_EQ(p.palette[k].red | p.palette[k].green | p.palette[k].blue, 0) << x << "," << y;
+      const int w = p.At(x + 16, y);
+      ASSERT_NE(w, 0);
+      EXPECT_EQ(p.palette[w].red & p.palette[w].green & p.palette[w].blue, 255);
+    }
+}
+
+// Count of drawn (non-transparent) pixels in a rectangle.
+int Drawn(const RawPng& p, int x, int y, int w, int h) {
+  int n = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) n += p.At(i, j) != 0;
+  return n;
+}
+
+// The cells the scenes read hold a drawing, and the spaces between figures
+// stay transparent, so the sheets line up with the cell arithmetic.
+TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
+  ASSERT_TRUE(built_);
+  // Field sheets: cell n = facing + frame at (16 (n mod 16), 80 (n / 16)),
+  // both halves of a character picture and of a people picture.
+  for (const std::u16string& name : {DemoCharacterPicture(0), DemoCharacterPicture(47), DemoNpcPicture(6)}) {
+    const RawPng p = ReadRaw(File(name));
+    ASSERT_TRUE(p.ok);
+    for (int half = 0; half < 2; ++half)
+      for (int facing = 0; facing < 80; facing += 10)
+        for (int frame = 0; frame <= 8; frame += 2) {
+          const int n = facing + frame;
+          EXPECT_GT(Drawn(p, 256 * half + 16 * (n % 16), 80 * (n / 16), 32, 80), 200)
+              << text16::ToUtf8(name.c_str()) << " n " << n;
+        }
+    EXPECT_EQ(Drawn(p, 0, 400, 512, 80), 0);  // below the last row of cells
+  }
+  // Battle sheet poses (cell x, y, width).
+  const RawPng btl = ReadRaw(File(DemoBattleSheet(3)));
+  ASSERT_TRUE(btl.ok);
+  const int poses[][3] = {{0, 0, 64},   {128, 0, 80},  {448, 0, 64},  {256, 0, 64},  {0, 80, 64},
+                          {64, 80, 64}, {128, 80, 64}, {192, 80, 64}, {448, 80, 64}, {0, 160, 64},
+                          {128, 160, 64}, {448, 160, 64}, {320, 256, 32}, {480, 256, 32}, {256, 336, 32},
+                          {352, 336, 32}, {384, 336, 64}, {448, 336, 64}, {384, 416, 64}, {448, 416, 64}};
+  for (const auto& c : poses) EXPECT_GT(Drawn(btl, c[0], c[1], c[2], 80), 200) << c[0] << "," << c[1];
+  // Faces: 32 x 80 cells, 8 to a row, for all 48 characters.
+  const RawPng face = ReadRaw(File(DemoPictureName(131)));
+  ASSERT_TRUE(face.ok);
+  for (int c = 0; c < 48; ++c) EXPECT_GT(Drawn(face, 32 * (c % 8), 80 * (c / 8), 32, 80), 800) << c;
+  // Window skins: every fill cell is fully drawn; frame cells have an open
+  // middle.
+  const RawPng skin = ReadRaw(File(DemoPictureName(5)));
+  ASSERT_TRUE(skin.ok);
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_EQ(Drawn(skin, 16 * k, 0, 16, 16), 256) << k;
+    EXPECT_EQ(Drawn(skin, 16 * k + 4, 20, 8, 8), 0) << k;
+    EXPECT_EQ(Drawn(skin, 16 * k + 4, 16, 4, 4), 16) << k;
+  }
+  // Monster sheets: each look's cell and its acting frame.
+  for (const DemoMonsterLook& m : DemoMonsterLooks()) {
+    ASSERT_EQ(m.quadrant, m.sizeType);
+    const RawPng p = ReadRaw(File(DemoPictureName(296 + m.picture)));
+    ASSERT_TRUE(p.ok);
+    static constexpr int kSize[4][2] = {{64, 80}, {128, 80}, {64, 160}, {128, 160}};
+    static constexpr int kVariant[4][4][2] = {{{0, 0}, {128, 0}, {0, 80}, {128, 160}},
+                                              {{0, 0}, {0, 80}, {0, 160}, {0, 0}},
+                                              {{0, 0}, {128, 0}, {0, 0}, {0, 0}},
+                                              {{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
+    const int x = (m.quadrant % 2) * 256 + kVariant[m.sizeType][m.variant][0];
+    const int y = (m.quadrant / 2) * 256 + kVariant[m.sizeType][m.variant][1];
+    const int w = kSize[m.sizeType][0], h = kSize[m.sizeType][1];
+    EXPECT_GT(Drawn(p, x, y, w, h), 300) << m.what << " on sheet " << m.picture;
+    EXPECT_GT(Drawn(p, x + (m.sizeType % 2 ? 128 : 64), y, w, h), 300) << m.what << " acting";
+  }
+  // Battle backgrounds fill their 432 x 256 cell.
+  const RawPng bg = ReadRaw(File(DemoPictureName(280)));
+  ASSERT_TRUE(bg.ok);
+  EXPECT_EQ(Drawn(bg, 0, 0, 432, 256), 432 * 256);
+}
+
+// The title background scrolls vertically with wrap-around: its top and
+// bottom rows must meet without a seam.
+TEST_F(AssetsPictures, TitleBackgroundRepeatsVertically) {
+  ASSERT_TRUE(built_);
+  const RawPng p = ReadRaw(File(DemoPictureName(0)));
+  ASSERT_TRUE(p.ok);
+  auto luma = [&p](int x, int y) {
+    const png_color& c = p.palette[p.At(x, y)];
+    return c.red + c.green + c.blue;
+  };
+  long diff = 0;
+  for (int x = 0; x < 512; ++x) diff += std::abs(luma(x, 0) - luma(x, 255)) > 60;
+  EXPECT_LT(diff, 40);  // only stars may differ
+}
+
+// Fixed-name list records: 16 units zero-padded, then CR LF.
+std::u16string Record(const std::string& bytes, int k, bool& endsWithCrLf) {
+  const std::size_t at = 2 + 36 * static_cast<std::size_t>(k);
+  std::u16string name;
+  for (int u = 0; u < 16; ++u) {
+    const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(bytes[at + 2 * u]) |
+                                             static_cast<unsigned char>(bytes[at + 2 * u + 1]) << 8);
+    if (c == 0) break;
+    name += c;
+  }
+  endsWithCrLf = bytes.compare(at + 32, 4, std::string("\r\0\n\0", 4)) == 0;
+  return name;
+}
+
+TEST_F(AssetsPictures, StartUpListsNameEveryEntryInTheFixedLayout) {
+  ASSERT_TRUE(built_);
+  struct List {
+    const char16_t* name;
+    int first, count;
+  };
+  for (const List& l : {List{kDemoBasePictureList, 0, 160}, List{kDemoMapPictureList, 160, 24}}) {
+    SCOPED_TRACE(text16::ToUtf8(l.name));
+    const std::string bytes = dir_->read(text16::ToNativePath(l.name));
+    ASSERT_EQ(bytes.size(), 2u + 36u * l.count);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    for (int k = 0; k < l.count; ++k) {
+      bool crlf = false;
+      EXPECT_EQ(Record(bytes, k, crlf), DemoPictureName(l.first + k)) << k;
+      EXPECT_TRUE(crlf) << k;
+    }
+  }
+  EXPECT_EQ(std::u16string(DemoPictureName(6)), kDemoNullPicture);  // replaced by the ASCII sheets
+  for (int e = 160; e < 168; ++e) EXPECT_EQ(std::u16string(DemoMapPictureName(e)), kDemoTileSheets[e - 160]);
+  EXPECT_EQ(DemoMapPictureName(184), nullptr);
+  EXPECT_EQ(DemoCommonPictureName(183), nullptr);
+  EXPECT_EQ(std::u16string(DemoCommonPictureName(296 + kDemoHumanoidPicture)), DemoHumanoidSheet());
+}
+
+TEST(AssetsLists, LongNamesAreCutToTheirSixteenUnits) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(WriteDemoFixedNames(dir.path() + "sub/list.txt", {u"abc", u"0123456789abcdefXYZ", u""}));
+  const std::string bytes = dir.read("sub/list.txt");
+  ASSERT_EQ(bytes.size(), 2u + 3 * 36u);
+  bool crlf = false;
+  EXPECT_EQ(Record(bytes, 0, crlf), u"abc");
+  EXPECT_EQ(Record(bytes, 1, crlf), u"0123456789abcdef");
+  EXPECT_TRUE(crlf);
+  EXPECT_EQ(Record(bytes, 2, crlf), u"");
+  EXPECT_FALSE(WriteDemoFixedNames("/proc/no-such-dir/list.txt", {u"x"}));
+}
+
+TEST(AssetsFont, FontIsCopiedToThePathTheStartUpAdds) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(CopyDemoFont(dir.path()));
+  const std::string target = dir.path() + text16::ToNativePath(kDemoFontFile);
+  EXPECT_EQ(target, dir.path() + "VLGothic/VL-Gothic-Regular.ttf");
+  EXPECT_EQ(std::filesystem::file_size(target), std::filesystem::file_size(kDemoFontSource));
+}
+
+TEST(AssetsFont, MissingSourceIsRefusedWithAMessage) {
+  testsupport::TempDir dir;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CopyDemoFontFrom(dir.path() + "none.ttf", dir.path()));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("none.ttf"), std::string::npos) << err;
+  EXPECT_NE(err.find("fonts-vlgothic"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "VLGothic/VL-Gothic-Regular.ttf"));
+}
+
+}  // namespace

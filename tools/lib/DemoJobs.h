@@ -1,0 +1,35 @@
+// Small helpers shared by the demo-data builders: parallel jobs and whole
+// file writes.
+#pragma once
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Runs job(0) .. job(count - 1) on up to 16 threads; stops handing out jobs
+// after the first false. True when every job returned true.
+template <class Job>
+bool RunDemoJobs(int count, Job job) {
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  auto worker = [&]() {
+    for (int j = next++; j < count && !failed; j = next++)
+      if (!job(j)) failed = true;
+  };
+  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), 16u);
+  std::vector<std::thread> pool;
+  for (unsigned i = 1; i < threads; ++i) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+  return !failed;
+}
+
+// Writes the bytes as the whole file at a native path.
+inline bool WriteDemoFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
