@@ -1,0 +1,173 @@
+// The demo tables as the game reads them: built into a scratch folder from
+// tools/content, then loaded with the game's own loaders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/System.h"
+#include "platform/Text16.h"
+#include "tests/support/TestSupport.h"
+#include "tools/lib/DemoData.h"
+#include "world/CLoadFile.h"
+#include "world/MapSceneEntity.h"
+#include "world/TextFormats.h"
+
+namespace {
+
+class DemoTablesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testsupport::TempDir;
+    built_ = BuildDemoTables(dir_->path());
+    map_ = new MapSceneEntity;
+    map_->Init();
+    sys_ = new System;
+    text16::Copy(sys_->DataPath, dir_->game_path().c_str());
+    CLoadFile f;
+    f.system = sys_;
+    f.map_scene = map_;
+    loaded_ = f.LoadItemRecords() && f.LoadMagicRecords() && f.LoadItemTexts() &&
+              f.LoadMagicTexts() && f.LoadTalkTexts() && f.LoadItemNames() && f.LoadMagicNames() &&
+              f.LoadMonsterNames() && f.LoadSystemMessages() && f.LoadCharacterNames();
+  }
+  static void TearDownTestSuite() {
+    delete sys_;
+    delete map_;
+    delete dir_;
+  }
+
+  template <int W, int N>
+  static std::string Name(const NameTable<W, N>& t, int k) {
+    return text16::ToUtf8(t.Name(k), TextLineLength(t.Lengths, k, W));
+  }
+  // The shown part of a six-line text: from unit 6 to its last line end.
+  static std::string Shown(const char16_t* text) {
+    std::u16string s(text + 6, text + kTextUnits);
+    return text16::ToUtf8(s.substr(0, s.rfind(u"\r\n") + 2).c_str());
+  }
+
+  static testsupport::TempDir* dir_;
+  static MapSceneEntity* map_;
+  static System* sys_;
+  static bool built_, loaded_;
+};
+testsupport::TempDir* DemoTablesTest::dir_ = nullptr;
+MapSceneEntity* DemoTablesTest::map_ = nullptr;
+System* DemoTablesTest::sys_ = nullptr;
+bool DemoTablesTest::built_ = false;
+bool DemoTablesTest::loaded_ = false;
+
+TEST_F(DemoTablesTest, BuildsAndLoads) {
+  ASSERT_TRUE(built_);
+  EXPECT_TRUE(loaded_);
+}
+
+TEST_F(DemoTablesTest, ItemsHaveNamesPricesAndDescriptions) {
+  const DataTables& d = map_->Data;
+  EXPECT_EQ(Name(d.ItemNameTable, 1), "薬草");
+  const ItemRecord& herb = d.ItemRecords[1];
+  EXPECT_EQ(herb[ItemRecord::Index], 1);
+  EXPECT_EQ(herb[ItemRecord::Type], 2);
+  EXPECT_EQ(herb[ItemRecord::Value], 30);
+  EXPECT_EQ(herb[ItemRecord::Price], 8);
+  EXPECT_EQ(herb[ItemRecord::UsedUp], 1);
+  // Item k's description is text k + 1.
+  EXPECT_EQ(Shown(d.ItemTextTable[2]), "傷にぬる苦い草。\r\nＨＰを３０回復する。\r\n\r\n\r\n\r\n");
+  const ItemRecord& sword = d.ItemRecords[22];
+  EXPECT_EQ(Name(d.ItemNameTable, 22), "銅の剣");
+  EXPECT_EQ(sword[ItemRecord::Type], 14);
+  EXPECT_EQ(sword[ItemRecord::CannotEquip + 41], 1);
+  EXPECT_EQ(sword[ItemRecord::CannotEquip + 44], 1);
+  EXPECT_EQ(sword[ItemRecord::CannotEquip + 40], 0);
+  const ItemRecord& key = d.ItemRecords[300];
+  EXPECT_EQ(key[ItemRecord::NoDiscard], 2);
+  EXPECT_EQ(key[ItemRecord::SaleFlag], 2);
+  EXPECT_EQ(Name(d.ItemNameTable, 303), "王家の紋章");
+  // An unused id is an empty entry.
+  EXPECT_EQ(d.ItemRecords[200][ItemRecord::Type], 0);
+  EXPECT_EQ(Name(d.ItemNameTable, 200), "");
+}
+
+TEST_F(DemoTablesTest, SpellsOfTheStartingPartyExist) {
+  const DataTables& d = map_->Data;
+  // Every spell a party member can learn has a name and a cost.
+  for (int c = 40; c <= 44; ++c) {
+    const CharacterRecord& ch = map_->Characters[c];
+    for (int k = 0; k < kLearningListLength && ch[CharacterRecord::LearnSpell + k] != 0; ++k) {
+      int s = ch[CharacterRecord::LearnSpell + k];
+      EXPECT_NE(Name(d.MagicNameTable, s), "") << "spell " << s;
+      const MagicRecord& m = d.MagicRecords[s];
+      EXPECT_GT(m[MagicRecord::Type], 0) << "spell " << s;
+      EXPECT_GT(m[MagicRecord::MpCost] + m[MagicRecord::EnCost], 0) << "spell " << s;
+    }
+  }
+  EXPECT_EQ(Name(d.MagicNameTable, 1), "いやしの光");
+  EXPECT_EQ(d.MagicRecords[9][MagicRecord::Type], 27);  // the return spell acts on the whole party
+  EXPECT_EQ(d.MagicRecords[9][MagicRecord::TargetScope], 3);
+  EXPECT_EQ(d.MagicRecords[11][MagicRecord::ElementCode], 2);
+  EXPECT_EQ(d.MagicRecords[120][MagicRecord::Index], 120);
+  EXPECT_EQ(Shown(d.MagicTextTable[2]).rfind("仲間ひとりの傷をいやす\r\n", 0), 0u);
+}
+
+TEST_F(DemoTablesTest, NamesMessagesAndTalks) {
+  const DataTables& d = map_->Data;
+  EXPECT_EQ(Name(d.MonsterNameTable, 1), "ぷるぷる");
+  EXPECT_EQ(Name(d.MonsterNameTable, 85), "虚無の王");
+  EXPECT_EQ(Name(d.MonsterNameTable, 86), "");
+  EXPECT_EQ(Name(d.CharacterNameTable, 40), "ソラ");
+  EXPECT_EQ(Name(d.CharacterNameTable, 0), "村長ゴダイ");
+  EXPECT_EQ(Name(d.SystemMessageTable, 12), "▼");
+  EXPECT_EQ(Name(d.SystemMessageTable, 15), "いいえ");
+  EXPECT_EQ(Name(d.SystemMessageTable, 16), "はい");
+  EXPECT_EQ(Name(d.SystemMessageTable, 119), "おしまい");
+  // Talk pages: the speaker's line, then the text.
+  EXPECT_EQ(Shown(d.TalkTextTable[2]).rfind("村長ゴダイ\r\nおお、ソラ。", 0), 0u);
+  EXPECT_EQ(Shown(d.TalkTextTable[2047]), "\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(DemoTablesTest, NoNameSpillsAndEveryTextHasSixLines) {
+  // A line of W - 1 or more units would have left a negative or missing length.
+  const DataTables& d = map_->Data;
+  for (int k = 1; k <= 303; ++k) EXPECT_GE(d.ItemNameTable.Lengths[k], 0) << k;
+  for (int k = 1; k <= 120; ++k) EXPECT_GE(d.MagicNameTable.Lengths[k], 0) << k;
+  for (int k = 1; k <= 351; ++k) EXPECT_GE(d.MonsterNameTable.Lengths[k], 0) << k;
+  for (int k = 1; k <= 119; ++k) EXPECT_GE(d.SystemMessageTable.Lengths[k], 0) << k;
+  for (int k = 0; k < 48; ++k) EXPECT_GT(d.CharacterNameTable.Lengths[k], 0) << k;
+  auto lineEnds = [](const char16_t* t) {
+    int n = 0;
+    for (int i = 1; i < kTextUnits; ++i) n += t[i - 1] == u'\r' && t[i] == u'\n';
+    return n;
+  };
+  for (int k = 0; k < kTalkTextCount; ++k) ASSERT_EQ(lineEnds(d.TalkTextTable[k]), 6) << k;
+  for (int k = 0; k < kItemTextCount; ++k) ASSERT_EQ(lineEnds(d.ItemTextTable[k]), 6) << k;
+  for (int k = 0; k < kMagicTextCount; ++k) ASSERT_EQ(lineEnds(d.MagicTextTable[k]), 6) << k;
+}
+
+TEST(DemoContentTest, MalformedContentIsRefused) {
+  testsupport::TempDir content, out;
+  std::string good = DemoContentDir();
+  auto copy = [&](const char* f) {
+    std::ifstream in(good + f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    content.write(f, ss.str());
+  };
+  for (const char* f : {"items.txt", "magic.txt", "monsters.txt", "system.txt", "talks.txt"}) copy(f);
+  // A name too long for its slot (W - 2 = 8 units for characters), a line
+  // with too many fields, an id given twice.
+  content.write("characters.txt", "0 | とても長すぎる名前です\n");
+  setenv("TAMSI_CONTENT_DIR", content.path().c_str(), 1);
+  EXPECT_FALSE(BuildDemoTables(out.path()));
+  content.write("characters.txt", "0 | ソラ | extra\n");
+  EXPECT_FALSE(BuildDemoTables(out.path()));
+  content.write("characters.txt", "0 | ソラ\n0 | リオ\n");
+  EXPECT_FALSE(BuildDemoTables(out.path()));
+  content.write("characters.txt", "0 | ソラ\n47 | リオ\n");
+  EXPECT_TRUE(BuildDemoTables(out.path()));
+  unsetenv("TAMSI_CONTENT_DIR");
+}
+
+}  // namespace
