@@ -32,7 +32,7 @@ TEST_F(RendererDevice, LostDevicesAreReportedAndRebuilt) {
     EXPECT_EQ(gr()->CheckDevice(), c.check);  // stays until rebuilt
 
     // The shell's recovery: release everything, build anew.
-    FillSlot16(3, 16, 16, 0x7FFF);
+    FillSlot16(3, 16, 0x7FFF);
     gr()->ReleaseAll();
     EXPECT_FALSE(gr()->HasTexture(3));
     EXPECT_EQ(gr()->CheckDevice(), kDeviceRemoved);  // no device at all
@@ -40,7 +40,7 @@ TEST_F(RendererDevice, LostDevicesAreReportedAndRebuilt) {
     EXPECT_EQ(gr()->CheckDevice(), kDeviceOk);
   }
   // The rebuilt device draws.
-  FillSlot16(3, 512, 512, 0x7C00);
+  FillSlot16(3, 512, 0x7C00);
   SpriteParams p = Quad(3, 0, 0, 10, 10, 16, 16, 0xFFFFFFFF);
   gr()->SetSprite(&p);
   sys()->DeviceLost = 0;

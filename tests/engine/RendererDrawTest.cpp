@@ -22,18 +22,6 @@ constexpr std::uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kWhite =
 
 class RendererDraw : public testsupport::GlTest {
  protected:
-  // A 16-bit texture whose pixels come from px(x, y) (picture rows, top 0).
-  void MakeSlot16(int slot, int size, const std::function<std::uint16_t(int, int)>& px) {
-    platform::DibSection dib;
-    ASSERT_TRUE(dib.Create(size, size, 16));
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        std::uint16_t v = px(x, y);
-        dib.Row(y)[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
-        dib.Row(y)[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-      }
-    ASSERT_EQ(gr()->CreateTextureFromDib16(slot, &dib, size, size), 1);
-  }
   // Slot 20: the 16 x 16 cell at (0, 0) has four quadrants, red top-left,
   // green top-right, blue bottom-left, white bottom-right.
   void MakeQuadrants() {
@@ -45,8 +33,8 @@ class RendererDraw : public testsupport::GlTest {
   void Queue(SpriteParams p) { gr()->SetSprite(&p); }
 };
 
-// Pixels of one colour: what a 5-bit texel turns into after the shader's
-// multiply by an opaque white quad colour and alpha blending over black.
+// Every channel within tol: GL's conversions round a little differently
+// from the float arithmetic of the expectations.
 bool Near(std::uint32_t got, std::uint32_t want, int tol = 2) {
   return std::abs(ChanA(got) - ChanA(want)) <= tol && std::abs(ChanR(got) - ChanR(want)) <= tol &&
          std::abs(ChanG(got) - ChanG(want)) <= tol && std::abs(ChanB(got) - ChanB(want)) <= tol;
@@ -158,7 +146,7 @@ TEST_F(RendererDraw, BlendCasesFromTheGameReadAsExpected) {
 // ---- placement, flips, rotations ----
 
 TEST_F(RendererDraw, QuadCoversExactlyItsDestination) {
-  FillSlot16(10, 512, 512, kWhite);
+  FillSlot16(10, 512, kWhite);
   Queue(Quad(10, 100, 50, 40, 30, 16, 16, 0xFFFFFFFF));
   PresentAndRead();
   EXPECT_EQ(width(), 1280);
@@ -172,8 +160,8 @@ TEST_F(RendererDraw, QuadCoversExactlyItsDestination) {
 }
 
 TEST_F(RendererDraw, LaterQuadsDrawOverEarlierOnes) {
-  FillSlot16(10, 512, 512, kRed);
-  FillSlot16(11, 512, 512, kGreen);
+  FillSlot16(10, 512, kRed);
+  FillSlot16(11, 512, kGreen);
   Queue(Quad(10, 0, 0, 100, 100, 16, 16, 0xFFFFFFFF));
   Queue(Quad(11, 50, 50, 100, 100, 16, 16, 0xFFFFFFFF));
   Queue(Quad(10, 75, 75, 10, 10, 16, 16, 0xFFFFFFFF));
@@ -232,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RendererDraw, RotatedQuadTurnsAboutItsPivot) {
   // A 100 x 20 bar turned a quarter about its left end becomes a 20 x 100
   // bar hanging down from there (positive angles turn clockwise on screen).
-  FillSlot16(10, 512, 512, kWhite);
+  FillSlot16(10, 512, kWhite);
   SpriteParams p = Quad(10, 300, 300, 100, 20, 16, 16, 0xFFFFFFFF);
   p.pivot_x = 0;
   p.pivot_y = 10;
@@ -251,7 +239,7 @@ TEST_F(RendererDraw, RotatedQuadTurnsAboutItsPivot) {
 }
 
 TEST_F(RendererDraw, ScaleActsAboutThePivotAndZeroHidesTheQuad) {
-  FillSlot16(10, 512, 512, kWhite);
+  FillSlot16(10, 512, kWhite);
   SpriteParams p = Quad(10, 400, 400, 40, 40, 16, 16, 0xFFFFFFFF);
   p.pivot_x = 20;
   p.pivot_y = 20;
@@ -336,8 +324,8 @@ TEST_F(RendererDraw, SourceBeyondTheTextureWraps) {
 // ---- the per-frame limit ----
 
 TEST_F(RendererDraw, QuadsPastTheLimitAreNotDrawn) {
-  FillSlot16(10, 512, 512, kRed);
-  FillSlot16(11, 512, 512, kGreen);
+  FillSlot16(10, 512, kRed);
+  FillSlot16(11, 512, kGreen);
   SpriteParams filler = Quad(10, 0, 0, 1, 1, 1, 1, 0xFFFFFFFF);
   filler.scale_x = filler.scale_y = 0.0f;
   for (std::uint32_t i = 0; i + 1 < CDx_Gr::kMaxQuads; ++i) gr()->SetSprite(&filler);
@@ -361,7 +349,7 @@ TEST_F(RendererDraw, QuadsPastTheLimitAreNotDrawn) {
 // ---- textures from bitmaps ----
 
 TEST_F(RendererDraw, SixteenBitBlackIsTransparentEverythingElseOpaque) {
-  FillSlot16(30, 512, 512, kRed);
+  FillSlot16(30, 512, kRed);
   // Columns: black, the darkest blue, mid grey.
   MakeSlot16(31, 512, [](int x, int) -> std::uint16_t { return x < 4 ? 0 : x < 8 ? 0x0001 : 0x4210; });
   Queue(Quad(30, 0, 0, 200, 50, 16, 16, 0xFFFFFFFF));
@@ -374,7 +362,7 @@ TEST_F(RendererDraw, SixteenBitBlackIsTransparentEverythingElseOpaque) {
 }
 
 TEST_F(RendererDraw, ThirtyTwoBitBitmapsKeepTheirColoursAndBlackIsTransparent) {
-  FillSlot16(30, 512, 512, kWhite);
+  FillSlot16(30, 512, kWhite);
   platform::DibSection dib;
   ASSERT_TRUE(dib.Create(16, 16, 32));
   for (int y = 0; y < 16; ++y)
@@ -412,8 +400,8 @@ TEST_F(RendererDraw, UnreadableBitmapsMakeNoTexture) {
 }
 
 TEST_F(RendererDraw, ReleasedOrEmptySlotDrawsAsAllZero) {
-  FillSlot16(30, 512, 512, kRed);
-  FillSlot16(31, 512, 512, kWhite);
+  FillSlot16(30, 512, kRed);
+  FillSlot16(31, 512, kWhite);
   gr()->ReleaseTexture(31);
   EXPECT_FALSE(gr()->HasTexture(31));
   Queue(Quad(30, 0, 0, 300, 50, 16, 16, 0xFFFFFFFF));
@@ -430,7 +418,7 @@ TEST_F(RendererDraw, ReleasedOrEmptySlotDrawsAsAllZero) {
 
 TEST_F(RendererDraw, BatchedDrawingGivesTheSamePixelsAsPerQuad) {
   MakeQuadrants();
-  FillSlot16(30, 512, 512, kRed);
+  FillSlot16(30, 512, kRed);
   MakeSlot16(600, 128, [](int x, int y) -> std::uint16_t { return (x / 8 + y / 8) % 2 ? kWhite : 0; });
   // A mixed frame: runs sharing texture and state, changes of texture, of
   // blend state and of factor within a state, overlaps, flips, rotations
@@ -466,7 +454,7 @@ TEST_F(RendererDraw, BatchedDrawingGivesTheSamePixelsAsPerQuad) {
 }
 
 TEST_F(RendererDraw, ARunOfOneTextureAndStateIsOneDrawCall) {
-  FillSlot16(10, 512, 512, kRed);
+  FillSlot16(10, 512, kRed);
   for (int i = 0; i < 100; ++i) Queue(Quad(10, i * 10, 0, 8, 8, 16, 16, 0xFFFFFFFF));
   for (int i = 0; i < 100; ++i) Queue(Quad(10, i * 10, 20, 8, 8, 16, 16, 0x80FFFFFF));
   for (int i = 0; i < 100; ++i) Queue(Quad(10, i * 10, 40, 8, 8, 16, 16, 0x40FFFFFF));

@@ -47,7 +47,7 @@ TEST_F(RendererQueue, QueuingAFullFrameAllocatesNothing) {
 TEST_F(RendererQueue, ResizedWindowKeepsTheFrameOfItsCreationSize) {
   // Nothing resizes the render target: presentation stretches it.
   SDL_Window* w = platform::MainWindow();
-  FillSlot16(4, 512, 512, 0x7C00);
+  FillSlot16(4, 512, 0x7C00);
   SpriteParams p = Quad(4, 1200, 650, 80, 70, 16, 16, 0xFFFFFFFF);
   gr()->SetSprite(&p);
   SDL_SetWindowSize(w, 640, 360);

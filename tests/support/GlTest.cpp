@@ -136,15 +136,16 @@ std::uint32_t GlTest::Pixel(int x, int y) const {
   return frame_[static_cast<std::size_t>(y) * width_ + x];
 }
 
-void GlTest::FillSlot16(int slot, int width, int height, std::uint16_t px) {
+void GlTest::MakeSlot16(int slot, int size, const std::function<std::uint16_t(int, int)>& px) {
   platform::DibSection dib;
-  ASSERT_TRUE(dib.Create(width, height, 16));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      dib.Row(y)[2 * x] = static_cast<std::uint8_t>(px & 0xFF);
-      dib.Row(y)[2 * x + 1] = static_cast<std::uint8_t>(px >> 8);
+  ASSERT_TRUE(dib.Create(size, size, 16));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::uint16_t v = px(x, y);
+      dib.Row(y)[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
+      dib.Row(y)[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
     }
-  ASSERT_EQ(gr_->CreateTextureFromDib16(slot, &dib, width, height), 1);
+  ASSERT_EQ(gr_->CreateTextureFromDib16(slot, &dib, size, size), 1);
 }
 
 SpriteParams GlTest::Quad(int slot, int x, int y, int w, int h, int sw, int sh, std::uint32_t colour,

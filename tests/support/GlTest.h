@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +42,14 @@ class GlTest : public ::testing::Test {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // A texture in slot, width x height, every pixel the X1R5G5B5 value px,
-  // made through the 16-bit DIB path as the text and picture code makes them.
-  void FillSlot16(int slot, int width, int height, std::uint16_t px);
+  // A size x size texture in slot whose X1R5G5B5 pixels come from
+  // px(x, y) (top row 0), made through the 16-bit DIB path as the text and
+  // picture code makes them.
+  void MakeSlot16(int slot, int size, const std::function<std::uint16_t(int x, int y)>& px);
+  // The same with every pixel px.
+  void FillSlot16(int slot, int size, std::uint16_t px) {
+    MakeSlot16(slot, size, [px](int, int) { return px; });
+  }
   // A quad of the whole source cell (0, 0, sw, sh) at (x, y) size w x h,
   // scale 1, with the colour and blend mode given.
   static SpriteParams Quad(int slot, int x, int y, int w, int h, int sw, int sh, std::uint32_t colour,
