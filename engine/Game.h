@@ -40,8 +40,23 @@ class Game {
   bool LoadGameData();
 
   // Map loading, statistics and learning (world/).
+  // One field map from its file list, its picture list and the common
+  // picture list (names relative to the data folder). The map is read whole
+  // before anything of the current map is replaced: false leaves the map
+  // that was there.
+  bool LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
+               const char16_t* commonPictureList);
   bool LoadStartStats();
   bool RecalcParty();
+  // The derived statistics of character id c (maximum HP, EN and MP
+  // included; current HP, EN and MP untouched).
+  void DeriveStats(int c);
+  // Experience still needed by character id c for its next level (0 at 99).
+  std::int32_t ExpToNextLevel(int c) const;
+  // The learning pass of character id c: teaches every spell of its
+  // learning list that its level has reached, appending to its learned list
+  // and announcing them in LevelUpNotices.
+  void LearnSpells(int c);
 };
 
 extern Game* g_game;

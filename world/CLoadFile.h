@@ -27,8 +27,30 @@ class CLoadFile {
   bool WriteDirTxt(const char16_t* path);
 
   // --- Saves (world/SaveFiles.cpp) ---
+  // The live state into save-slot image slot, then the 65,536-byte file.
+  // The old file is replaced only by a complete new one: false (with the
+  // message, old file and slot image intact) on any failure.
+  bool WriteSave(const char16_t* path, int slot);
+  // The file into save-slot image slot only (a short file reads as if
+  // padded with zeros); false after the missing-file message.
+  bool ReadSave(const char16_t* path, int slot);
+  // Save-slot image slot into the live state. Every value is checked first;
+  // a damaged image is refused whole (false, with a message) and nothing of
+  // it reaches the world.
+  bool ApplySaveSlot(int slot);
 
   // --- Map files and picture lists (world/MapFiles.cpp) ---
+  // Releases the map layer buffer and nulls its pointer; true.
+  bool FreeMapLayers();
+  // The file at path can be opened for reading.
+  bool FileExists(const char16_t* path);
+  // count bytes from the start of the file at path into buffer (a short
+  // file leaves the rest as it was); false after the missing-file message.
+  bool ReadRawFile(const char16_t* path, void* buffer, int count);
+  // "scn\scn" + the three digits of map + "_<kind>.txt" (kind 0 the file
+  // list, 1 the picture list); false for a map outside 0-999.
+  static constexpr int kMapListUnits = 42;
+  static bool MakeMapListName(char16_t (&out)[kMapListUnits], std::int32_t map, int kind);
 
   // --- Raw data files (world/DataFiles.cpp) ---
   // Every name is relative to the data folder; each loader builds its path

@@ -1,0 +1,329 @@
+// Map loading: the file list, the layer file, the eight object-page files,
+// the picture lists and the formation file of one field map.
+//
+// Every file is read and checked into temporaries first; the current map is
+// replaced only once all of them have loaded, so a missing or damaged file
+// leaves the map that was there.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/COggVStm.h"
+#include "engine/CReSur.h"
+#include "engine/Game.h"
+#include "engine/System.h"
+#include "engine/TextureSlots.h"
+#include "platform/FileIo.h"
+#include "platform/MessageBox.h"
+#include "platform/Text16.h"
+#include "world/CLoadFile.h"
+#include "world/MapSceneEntity.h"
+#include "world/TextFormats.h"
+
+namespace {
+
+constexpr int kTileSize = 48;
+constexpr int kLayerHeaderBytes = 20;
+constexpr int kLayerWidthOffset = 8;
+constexpr int kLayerHeightOffset = 12;
+constexpr int kObjectStartLayer = 18;
+// The field draws a window of 28 x 17 cells, which must lie inside the map.
+constexpr int kMinMapWidth = 28;
+constexpr int kMinMapHeight = 17;
+
+constexpr int kPageRecordBytes = 256;
+constexpr std::size_t kPageFileBytes = 0x40000;
+constexpr int kPageBytesUsed = 9;
+constexpr int kPageFacingByte = 2;
+constexpr int kFacingCount = 8;  // facings 0, 10, .., 70
+constexpr std::int32_t kDefaultFacing = 10;
+
+constexpr int kFormationRecordBytes = 256;
+constexpr std::size_t kFormationFileBytes = 0x10000;
+constexpr int kFormationEnemyIds = 0;
+constexpr int kFormationPictures = 16;
+constexpr int kFormationSizeTypes = 32;
+constexpr int kFormationQuadrants = 48;
+constexpr int kFormationVariants = 64;
+constexpr int kFormationKind = 80;
+constexpr int kMonsterPictureBase = kSlotMonstersFirst;  // picture number 0 is texture slot 296
+
+constexpr int kMapPictureFirst = kSlotMapPicturesFirst;  // 160
+constexpr int kPictureListEnd = 544;                     // common list: 184-543
+constexpr int kListedPictures = kPictureListEnd - kMapPictureFirst;
+
+constexpr int kStreamCount = 64;
+
+std::int32_t ReadI32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 |
+                                   static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::int32_t ReadI16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+}
+
+void ReportDamagedFile(const char16_t* path) {
+  platform::ShowMessageBox(text16::PathMessage(path, u"ファイルが壊れています。").c_str(), u"Message");
+}
+
+// Everything of the map being loaded, before it replaces the current one.
+struct PendingMap {
+  FileNameTable files;
+  std::vector<std::uint8_t> layerFile;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  FieldObjectPage pages[kFieldObjectCount][kFieldObjectPageCount];
+  std::int32_t facing[kFieldObjectCount];
+  FormationTable formations;
+  char16_t savedWanted[kListedPictures][kFileNameUnits];
+};
+
+// Width and height from the header, each at least the draw window, the
+// cell count within the layer buffer's limit and the file long enough for
+// all 19 layers.
+bool ReadLayerFile(const char16_t* path, PendingMap& map) {
+  if (!platform::ReadFileBytes(path, map.layerFile)) {
+    CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+  if (map.layerFile.size() < kLayerHeaderBytes) {
+    ReportDamagedFile(path);
+    return false;
+  }
+  const std::int32_t w = ReadI32(map.layerFile.data() + kLayerWidthOffset);
+  const std::int32_t h = ReadI32(map.layerFile.data() + kLayerHeightOffset);
+  if (w < kMinMapWidth || h < kMinMapHeight ||
+      static_cast<std::int64_t>(w) * h > MapSceneEntity::kMaxMapTiles ||
+      map.layerFile.size() - kLayerHeaderBytes <
+          static_cast<std::uint64_t>(kMapLayerCount) * 2 * static_cast<std::uint64_t>(w) * h) {
+    ReportDamagedFile(path);
+    return false;
+  }
+  map.width = w;
+  map.height = h;
+  return true;
+}
+
+bool ReadPageFile(const char16_t* path, int p, PendingMap& map, std::vector<std::uint8_t>& buf) {
+  std::fill(buf.begin(), buf.end(), 0);
+  if (platform::ReadFilePart(path, 0, buf.data(), kPageFileBytes) < 0) {
+    CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+  for (int j = 0; j < kFieldObjectCount; ++j) {
+    const std::uint8_t* rec = buf.data() + kPageRecordBytes * j;
+    FieldObjectPage& page = map.pages[j][p];
+    std::memset(&page, 0, sizeof page);
+    for (int b = 0; b < kPageBytesUsed; ++b) page[b] = rec[b];
+    // A facing outside the eight directions would index past the sheet's
+    // cells; such a page faces down, the default.
+    const int f = rec[kPageFacingByte];
+    page[FieldObjectPage::Facing] = f < kFacingCount ? f * 10 : kDefaultFacing;
+    map.facing[j] = page[FieldObjectPage::Facing];  // page 7 is read last and stands
+  }
+  return true;
+}
+
+bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+
+// The formation tables, every value checked against what it selects.
+bool ReadFormationFile(const char16_t* path, PendingMap& map, std::vector<std::uint8_t>& buf) {
+  std::fill(buf.begin(), buf.end(), 0);
+  if (platform::ReadFilePart(path, 0, buf.data(), kFormationFileBytes) < 0) {
+    CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+  FormationTable& t = map.formations;
+  for (int k = 0; k < kFormationCount; ++k) {
+    const std::uint8_t* rec = buf.data() + kFormationRecordBytes * k;
+    for (int s = 0; s < kEnemySlots; ++s) {
+      t.EnemyIds[k][s] = ReadI16(rec + kFormationEnemyIds + 2 * s);
+      t.PictureSlots[k][s] = ReadI16(rec + kFormationPictures + 2 * s) + kMonsterPictureBase;
+      t.SizeTypes[k][s] = ReadI16(rec + kFormationSizeTypes + 2 * s);
+      t.SheetQuadrants[k][s] = ReadI16(rec + kFormationQuadrants + 2 * s);
+      t.CellVariants[k][s] = ReadI16(rec + kFormationVariants + 2 * s);
+      if (!InRange(t.EnemyIds[k][s], 0, kDefinedMonsters) ||
+          !InRange(t.PictureSlots[k][s], 0, kTextureSlotCount - 1) || !InRange(t.SizeTypes[k][s], 0, 3) ||
+          !InRange(t.SheetQuadrants[k][s], 0, 3) || !InRange(t.CellVariants[k][s], 0, 3)) {
+        ReportDamagedFile(path);
+        return false;
+      }
+    }
+    t.KindFlags[k] = ReadI16(rec + kFormationKind);
+  }
+  return true;
+}
+
+// The screen position and camera of object obj from its map position and
+// the player's, the camera rule of the field drawing for a view of
+// ViewWidth x ViewHeight over a map of w x h tiles.
+void PlaceObject(MapSceneEntity& world, const System& system, int obj) {
+  FieldObject& o = world.FieldObjects[obj];
+  const FieldObject& player = world.FieldObjects[0];
+  const std::int32_t W = system.ViewWidth;
+  const std::int32_t H = system.ViewHeight;
+  const std::int32_t w = world.State.FieldMapState.MapWidth;
+  const std::int32_t h = world.State.FieldMapState.MapHeight;
+  const std::int32_t px = player[FieldObject::MapX];
+  const std::int32_t py = player[FieldObject::MapY];
+  const std::int32_t mx = o[FieldObject::MapX];
+  const std::int32_t my = o[FieldObject::MapY];
+
+  std::int32_t cx;
+  if (px <= W / 2)
+    cx = 0;
+  else if (px >= kTileSize * w - W / 2 - kTileSize)
+    cx = kTileSize * w - 96 - W;
+  else
+    cx = px - W / 2;
+  o[FieldObject::CameraX] = cx;
+  o[FieldObject::ScreenX] = mx - cx;
+
+  std::int32_t cy;
+  if ((H / kTileSize) % 2 != 0) {
+    if (py <= H / 2) {
+      cy = 24;
+      o[FieldObject::ScreenY] = my - 24;
+    } else if (py >= kTileSize * h - kTileSize - H / 2) {
+      cy = kTileSize * h - 72 - H;
+      o[FieldObject::ScreenY] = my - cy;
+    } else {
+      cy = py - H / 2 - 24;
+      o[FieldObject::ScreenY] = my - py + H / 2;
+    }
+  } else {
+    if (py <= H / 2)
+      cy = 0;
+    else if (py >= kTileSize * h - H / 2)
+      cy = kTileSize * h - 96 - H;
+    else
+      cy = py - H / 2;
+    o[FieldObject::ScreenY] = my - cy;
+  }
+  o[FieldObject::CameraY] = cy;
+}
+
+// The new map replaces the current one: file list, layers, pages, object
+// positions and formations.
+bool CommitMap(MapSceneEntity& world, const System& system, const PendingMap& map) {
+  if (!world.MakeLayerBuffer(map.width, map.height)) return false;
+  world.Tables.MapFileTable = map.files;
+  const std::size_t cells = static_cast<std::size_t>(kMapLayerCount) * map.width * map.height;
+  std::uint16_t* layers = world.State.FieldMapState.LayerBuffer;
+  const std::uint8_t* src = map.layerFile.data() + kLayerHeaderBytes;
+  for (std::size_t i = 0; i < cells; ++i)
+    layers[i] = static_cast<std::uint16_t>(src[2 * i] | src[2 * i + 1] << 8);
+
+  for (int j = 0; j < kFieldObjectCount; ++j) {
+    FieldObject& o = world.FieldObjects[j];
+    for (int p = 0; p < kFieldObjectPageCount; ++p) o.Pages[p] = map.pages[j][p];
+    // The player's facing is never taken from the pages.
+    if (j >= 1) o[FieldObject::Facing] = map.facing[j];
+  }
+
+  PlaceObject(world, system, 0);
+  // Object j starts at the earliest tile (row by row, left to right) of
+  // layer 18 holding j + 1; one pass finds every object's tile.
+  std::int32_t startCell[kFieldObjectCount];
+  for (auto& c : startCell) c = -1;
+  const std::uint16_t* starts =
+      layers + static_cast<std::size_t>(kObjectStartLayer) * map.width * map.height;
+  const std::int32_t tiles = map.width * map.height;
+  for (std::int32_t i = 0; i < tiles; ++i) {
+    const int j = starts[i] - 1;
+    if (j >= 1 && j < kFieldObjectCount && startCell[j] < 0) startCell[j] = i;
+  }
+  for (int j = 1; j < kFieldObjectCount; ++j) {
+    FieldObject& o = world.FieldObjects[j];
+    if (startCell[j] >= 0) {
+      o[FieldObject::Absent] = 0;
+      o[FieldObject::MapX] = startCell[j] % map.width * kTileSize;
+      o[FieldObject::MapY] = startCell[j] / map.width * kTileSize;
+    } else {
+      o[FieldObject::Absent] = 1;
+      o[FieldObject::MapX] = 0;
+      o[FieldObject::MapY] = 0;
+    }
+    PlaceObject(world, system, j);
+  }
+  world.State.FormationTable = map.formations;
+  return true;
+}
+
+void RestoreWantedPictures(MapSceneEntity& world, const PendingMap& map) {
+  std::memcpy(world.Tables.PictureNameTable.Wanted[kMapPictureFirst], map.savedWanted, sizeof map.savedWanted);
+}
+
+}  // namespace
+
+bool Game::LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
+                   const char16_t* commonPictureList) {
+  if (!map_scene || !system) return false;
+  std::unique_ptr<PendingMap> map(new (std::nothrow) PendingMap());
+  std::vector<std::uint8_t> buf;
+  if (!map) return false;
+  buf.resize(kPageFileBytes);
+
+  CLoadFile files;
+  char16_t path[CLoadFile::kPathUnits];
+
+  // A short list leaves the later names as they were.
+  map->files = map_scene->Tables.MapFileTable;
+  files.MakeDataPath(path, mapList);
+  if (!TextFormatFixed(path, map->files.Names, kFileNameCount, 0, kFileNameCount - 1)) {
+    CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+
+  files.MakeDataPath(path, map->files.Names[kMapFileLayers]);
+  if (!ReadLayerFile(path, *map)) return false;
+
+  for (int p = 0; p < kFieldObjectPageCount; ++p) {
+    files.MakeDataPath(path, map->files.Names[kMapFilePages + p]);
+    if (!ReadPageFile(path, p, *map, buf)) return false;
+  }
+
+  files.MakeDataPath(path, map->files.Names[kMapFileFormations]);
+  if (!ReadFormationFile(path, *map, buf)) return false;
+
+  // The picture lists report their own missing files. Should they or the
+  // pictures fail, the wanted names go back to the current map's; slots
+  // already reloaded then differ from them and are reloaded at the next
+  // change.
+  std::memcpy(map->savedWanted, map_scene->Tables.PictureNameTable.Wanted[kMapPictureFirst],
+              sizeof map->savedWanted);
+  CReSur textures;
+  if (!files.LoadMapPictureNames(mapPictureList) || !files.LoadCommonPictureNames(commonPictureList) ||
+      !textures.ReloadTextures(2) || !textures.ReloadTextures(3)) {
+    RestoreWantedPictures(*map_scene, *map);
+    return false;
+  }
+
+  if (!CommitMap(*map_scene, *system, *map)) {
+    RestoreWantedPictures(*map_scene, *map);
+    platform::ShowMessageBox(u"メモリが足りません。", u"Message");
+    return false;
+  }
+
+  if (system->BgmRestartRequest == 1) {
+    const std::int32_t track = system->BgmTrack;
+    if (system->SoundMode == 2 && system->AudioUnavailable == 0 && track >= 0 && track < kStreamCount)
+      COggVStm(system).RewindStream(track);
+  }
+  system->BgmRestartRequest = 0;
+  return true;
+}
+
+bool MapSceneEntity::LoadMapByNumber(std::int32_t map) {
+  char16_t list[CLoadFile::kMapListUnits];
+  char16_t pictures[CLoadFile::kMapListUnits];
+  // A number outside 0-999 has no file name of three digits.
+  if (!CLoadFile::MakeMapListName(list, map, 0) || !CLoadFile::MakeMapListName(pictures, map, 1)) {
+    platform::ShowMessageBox(u"マップ番号が正しくありません。", u"Message");
+    return false;
+  }
+  return g_game && g_game->LoadMap(list, pictures, u"scn\\scn000_2.txt");
+}

@@ -1,0 +1,34 @@
+// The map layer buffer and the plain file helpers of CLoadFile.
+#include <cstdio>
+
+#include "platform/FileIo.h"
+#include "platform/Text16.h"
+#include "world/CLoadFile.h"
+#include "world/MapSceneEntity.h"
+
+bool CLoadFile::FreeMapLayers() {
+  if (map_scene) map_scene->ReleaseLayerBuffer();
+  return true;
+}
+
+bool CLoadFile::FileExists(const char16_t* path) { return platform::FileReadable(path); }
+
+bool CLoadFile::ReadRawFile(const char16_t* path, void* buffer, int count) {
+  if (count < 0 || platform::ReadFilePart(path, 0, buffer, static_cast<std::size_t>(count)) < 0) {
+    ReportMissingFile(path);
+    return false;
+  }
+  return true;
+}
+
+bool CLoadFile::MakeMapListName(char16_t (&out)[kMapListUnits], std::int32_t map, int kind) {
+  out[0] = 0;
+  if (map < 0 || map > 999 || kind < 0 || kind > 9) return false;
+  const char16_t name[] = {u's', u'c', u'n', u'\\', u's', u'c', u'n',
+                           static_cast<char16_t>(u'0' + map / 100),
+                           static_cast<char16_t>(u'0' + map % 100 / 10),
+                           static_cast<char16_t>(u'0' + map % 10),
+                           u'_', static_cast<char16_t>(u'0' + kind), u'.', u't', u'x', u't', 0};
+  return text16::Copy(out, name);
+}
+
