@@ -10,6 +10,16 @@ OggStreamSlot g_oggStreams[64];
 
 static bool ValidTrack(int track) { return track >= 0 && track < 64; }
 
+// The stream back at its first sample with every counter cleared.
+static void RewindSlot(OggStreamSlot& s) {
+  s.last_read = 0;
+  s.loop_end = 0;
+  s.position = 0;
+  s.loop_adjust = 0;
+  s.filled = 0;
+  ov_pcm_seek(&s.stream, 0);
+}
+
 bool COggVStm::OpenStream(const char16_t* path, int track) {
   if (!ValidTrack(track)) return false;
   CloseStream(track);
@@ -46,12 +56,7 @@ bool COggVStm::OpenStream(const char16_t* path, int track) {
     std::fputs("Get Info Error\n", stderr);
     return false;
   }
-  s.loop_end = 0;
-  s.position = 0;
-  s.loop_adjust = 0;
-  s.last_read = 0;
-  s.filled = 0;
-  ov_pcm_seek(&s.stream, 0);
+  RewindSlot(s);
   return true;
 }
 
@@ -123,13 +128,7 @@ void COggVStm::RewindStream(int track) {
   if (!ValidTrack(track)) return;
   OggStreamSlot& s = g_oggStreams[track];
   std::lock_guard<std::mutex> g(s.lock);
-  if (!s.open) return;
-  s.last_read = 0;
-  s.loop_end = 0;
-  s.position = 0;
-  s.loop_adjust = 0;
-  s.filled = 0;
-  ov_pcm_seek(&s.stream, 0);
+  if (s.open) RewindSlot(s);
 }
 
 void COggVStm::MarkAllStreamsClosed() {

@@ -9,6 +9,7 @@
 
 #include "engine/CDx_Gr.h"
 #include "engine/COggVStm.h"
+#include "engine/CReSur.h"
 #include "engine/CXa2.h"
 #include "engine/CXi.h"
 #include "engine/Game.h"
@@ -122,19 +123,20 @@ bool RecoverDevice(Game& game) {
     Message(u"DirectGraphicsの初期化に失敗しました。");
     return false;
   }
-  // Pictures come back through one staged-loading call (CReSur::ReloadTextures)
-  // once the picture loader is in the tree.
+  CReSur pictures;
+  if (!pictures.ReloadTextures(0)) return false;  // the loader has said why
   game.map_scene->Data.TalkTextState.RedrawAll = 1;
   s.DeviceLost = 0;
   return true;
 }
 
 void RunScene(Game& game, std::int32_t scene) {
-  (void)game;
   switch (scene) {
     case kSceneTitle:
+      game.TitleFrame();
       break;
     case kScenePicture:
+      game.PictureFrame();
       break;
     // The battle and field frames (scenes 3 and 4) come with their scenes;
     // until then those numbers run no scene.
@@ -452,7 +454,12 @@ int GameMain(int, char**) {
     return Teardown();
   }
 
-  // 23. The data load comes here once the loader is in the tree.
+  // 23. Every data table, the sound effects and the music streams (which
+  // starts the music thread).
+  if (!game.LoadGameData()) {
+    Message(u"ゲームの初期化に失敗しました。");
+    return Teardown();
+  }
 
   // 24. The loop.
   FrameTiming t;

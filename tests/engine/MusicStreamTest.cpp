@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -209,6 +210,25 @@ TEST_F(MusicStream, ARewindStartsTheNextFillAtTheBeginning) {
   Pcm out = Play(2);
   EXPECT_TRUE(SameFrames(out, 0, a, 3 * kBgmHalfFrames, kBgmHalfFrames)) << "the queued buffer still plays";
   EXPECT_TRUE(SameFrames(out, kBgmHalfFrames, a, 0, kBgmHalfFrames));
+}
+
+TEST_F(MusicStream, RewindsFromAnotherThreadNeverMeetAFill) {
+  Open(1, "a.ogg", Sli(20000, 30000));
+  std::thread scene([] {
+    for (int i = 0; i < 100; ++i) {
+      COggVStm().RewindStream(1);
+      std::this_thread::yield();
+    }
+  });
+  std::vector<std::uint8_t> half(kBgmChunkHalf);
+  for (int i = 0; i < 100; ++i) COggVStm(&sys).FillBuffer(kBgmChunkHalf, 1, half.data());
+  scene.join();
+  // The stream is whole afterwards: a rewind gives the track's start again.
+  COggVStm(&sys).RewindStream(1);
+  COggVStm(&sys).FillBuffer(kBgmChunkHalf, 1, half.data());
+  Pcm got(kBgmHalfFrames * 2);
+  std::memcpy(got.data(), half.data(), half.size());
+  EXPECT_TRUE(SameFrames(got, 0, a, 0, kBgmHalfFrames));
 }
 
 TEST_F(MusicStream, ACycleDecodesAtMostTwoHalves) {

@@ -15,6 +15,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
+#include "tools/lib/DemoData.h"
 
 namespace fs = std::filesystem;
 
@@ -85,36 +86,58 @@ TEST(ShellBinary, MissingDirTxtEndsSilentlyBeforeAnyWindow) {
   EXPECT_FALSE(fs::exists(game.dir.file("dir.txt")));
 }
 
-TEST(ShellBinary, SecondStartEndsAtOnceAndCloseWritesTheSettings) {
+// Starts the first instance and waits until it has marked its window.
+bool StartFirst(ProgramFolder& game, pid_t* pid) {
+  *pid = game.Start("first.txt", true);
+  for (int i = 0; i < 3000; ++i) {
+    if (game.dir.read("run/Tamsi.lock") == "1") return true;
+    if (WaitExit(*pid, 0) >= 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(ShellBinary, SecondStartEndsAtOnceWhileTheFirstWindowExists) {
   testsupport::XvfbDisplay display;
   ASSERT_TRUE(display.ok()) << display.error();
   ProgramFolder game;
   game.AddShaders();
-  const std::string dirtxt("\xFF\xFE" "d\0a\0t\0a\0\\\0", 12);
-  game.dir.write("dir.txt", dirtxt);
-
-  pid_t first = game.Start("first.txt", true);
-  // The first instance marks its lock once its window is up.
-  bool up = false;
-  for (int i = 0; i < 1500 && !up; ++i) {
-    up = game.dir.read("run/Tamsi.lock") == "1";
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!up && WaitExit(first, 0) >= 0) break;
-  }
-  ASSERT_TRUE(up) << game.dir.read("first.txt");
+  // No data folder: the first instance stops at its load failure with the
+  // window up, which is all a second start looks for.
+  game.dir.write("dir.txt", std::string("\xFF\xFE" "d\0a\0t\0a\0\\\0", 12));
+  pid_t first;
+  ASSERT_TRUE(StartFirst(game, &first)) << game.dir.read("first.txt");
 
   pid_t second = game.Start("second.txt", true);
   int second_code = WaitExit(second, 30000);
   if (second_code < 0) Kill(second);
   EXPECT_EQ(second_code, 0);
+  EXPECT_EQ(game.dir.read("second.txt"), "");
   EXPECT_EQ(WaitExit(first, 0), -1) << "the first instance is still running";
+  Kill(first);
+}
 
-  // A close request (SDL turns SIGTERM into one) runs the exit sequence.
+TEST(ShellBinary, CloseRunsTheExitWritesOnTheDemoData) {
+  testsupport::XvfbDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  ProgramFolder game;
+  game.AddShaders();
+  ASSERT_TRUE(BuildDemoData(game.dir.path()));
+  const std::string dirtxt = game.dir.read("dir.txt");
+  pid_t first;
+  ASSERT_TRUE(StartFirst(game, &first)) << game.dir.read("first.txt");
+  // Let the loop run a moment, then ask the window to close (SDL turns
+  // SIGTERM into the same request as the close button).
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(WaitExit(first, 0), -1) << game.dir.read("first.txt");
   kill(first, SIGTERM);
-  int first_code = WaitExit(first, 60000);
-  if (first_code < 0) Kill(first);
-  EXPECT_EQ(first_code, 0) << game.dir.read("first.txt");
-  EXPECT_EQ(game.dir.read("Game.ini").size(), 40u);
+  int code = WaitExit(first, 60000);
+  if (code < 0) Kill(first);
+  EXPECT_EQ(code, 0) << game.dir.read("first.txt");
+  const std::string ini = game.dir.read("Game.ini");
+  ASSERT_EQ(ini.size(), 40u);
+  EXPECT_EQ(ini[3], 1);   // vsync on, as with no Game.ini
+  EXPECT_EQ(ini[22], 1);  // font choice
   EXPECT_EQ(game.dir.read("dir.txt"), dirtxt);
   EXPECT_EQ(game.dir.read("run/Tamsi.lock"), "0");
 }

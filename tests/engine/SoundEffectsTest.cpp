@@ -151,13 +151,22 @@ TEST_F(SoundEffects, BadFilesFailTheLoadWithTheirDiagnostics) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input does not appear to be an Ogg bitstream.\n");
 }
 
-TEST(SoundInit, AMissingSoundLibraryTurnsSoundOffSilently) {
-  testsupport::ManualAudio manual(platform::AudioFault::kSubsystem);
-  testsupport::MessageCapture boxes;
+// Sound switched on, with the audio layer failing as given.
+struct FailingSound {
+  explicit FailingSound(platform::AudioFault fault) : manual(fault) {
+    sys.SoundMode = 2;
+    xa2.system = &sys;
+  }
+  testsupport::ManualAudio manual;
   System sys;
-  sys.SoundMode = 2;
   CXa2 xa2;
-  xa2.system = &sys;
+};
+
+TEST(SoundInit, AMissingSoundLibraryTurnsSoundOffSilently) {
+  testsupport::MessageCapture boxes;
+  FailingSound f(platform::AudioFault::kSubsystem);
+  System& sys = f.sys;
+  CXa2& xa2 = f.xa2;
   EXPECT_TRUE(xa2.Init());
   EXPECT_EQ(sys.AudioUnavailable, 1);
   EXPECT_TRUE(boxes.boxes().empty());
@@ -168,11 +177,9 @@ TEST(SoundInit, AMissingSoundLibraryTurnsSoundOffSilently) {
 }
 
 TEST(SoundInit, ADeviceThatWillNotOpenFailsInit) {
-  testsupport::ManualAudio manual(platform::AudioFault::kDevice);
-  System sys;
-  sys.SoundMode = 2;
-  CXa2 xa2;
-  xa2.system = &sys;
+  FailingSound f(platform::AudioFault::kDevice);
+  System& sys = f.sys;
+  CXa2& xa2 = f.xa2;
   EXPECT_FALSE(xa2.Init());
   EXPECT_EQ(sys.AudioUnavailable, 0);
   xa2.Release();
