@@ -114,6 +114,13 @@ constexpr BlendFactors kBlendStates[6] = {
     {GL_ONE_MINUS_CONSTANT_COLOR, GL_DST_COLOR},
 };
 
+// Prints the compiler's or linker's log of a failed build.
+void PrintBuildLog(PFNGLGETSHADERINFOLOGPROC get_log, GLuint object, const char* what) {
+  char log[1024] = {};
+  get_log(object, sizeof log - 1, nullptr, log);
+  std::fprintf(stderr, "Error : shader %s failed.\n%s\n", what, log);
+}
+
 GLuint BuildShader(GLenum kind, const std::vector<std::uint8_t>& text) {
   GLuint sh = gl.CreateShader(kind);
   const GLchar* src = reinterpret_cast<const GLchar*>(text.data());
@@ -123,9 +130,7 @@ GLuint BuildShader(GLenum kind, const std::vector<std::uint8_t>& text) {
   GLint ok = 0;
   gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    char log[1024] = {};
-    gl.GetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
-    std::fprintf(stderr, "Error : shader compile failed.\n%s\n", log);
+    PrintBuildLog(gl.GetShaderInfoLog, sh, "compile");
     gl.DeleteShader(sh);
     return 0;
   }
@@ -270,9 +275,7 @@ int GpuDevice::CreateShaders(const std::vector<std::uint8_t>& vs, const std::vec
   GLint ok = 0;
   gl.GetProgramiv(prog, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char log[1024] = {};
-    gl.GetProgramInfoLog(prog, sizeof log - 1, nullptr, log);
-    std::fprintf(stderr, "Error : shader link failed.\n%s\n", log);
+    PrintBuildLog(gl.GetProgramInfoLog, prog, "link");
     gl.DeleteProgram(prog);
     return kGpuShaderFailed;
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/CObjectIcDX.h"
 #include "platform/MainWindow.h"
 
 namespace testsupport {
@@ -150,18 +151,8 @@ void GlTest::MakeSlot16(int slot, int size, const std::function<std::uint16_t(in
 
 SpriteParams GlTest::Quad(int slot, int x, int y, int w, int h, int sw, int sh, std::uint32_t colour,
                           int blend_mode) {
-  SpriteParams p{};
-  p.x = x;
-  p.y = y;
-  p.w = w;
-  p.h = h;
-  p.source_w = sw;
-  p.source_h = sh;
-  p.scale_x = 1.0f;
-  p.scale_y = 1.0f;
-  p.colour = colour;
+  SpriteParams p = CObjectIcDX::Quad(slot, x, y, w, h, 0, 0, sw, sh, colour);
   p.blend_mode = blend_mode;
-  p.texture_slot = slot;
   return p;
 }
 
