@@ -85,7 +85,10 @@ struct PendingMap {
 // cell count within the layer buffer's limit and the file long enough for
 // all 19 layers.
 bool ReadLayerFile(const char16_t* path, PendingMap& map) {
-  if (!platform::ReadFileBytes(path, map.layerFile)) {
+  // Never more than the largest map accepted needs.
+  const std::size_t most =
+      kLayerHeaderBytes + static_cast<std::size_t>(kMapLayerCount) * 2 * MapSceneEntity::kMaxMapTiles;
+  if (!platform::ReadFileBytes(path, map.layerFile, most)) {
     CLoadFile::ReportMissingFile(path);
     return false;
   }
@@ -263,9 +266,8 @@ bool Game::LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
                    const char16_t* commonPictureList) {
   if (!map_scene || !system) return false;
   std::unique_ptr<PendingMap> map(new (std::nothrow) PendingMap());
-  std::vector<std::uint8_t> buf;
   if (!map) return false;
-  buf.resize(kPageFileBytes);
+  std::vector<std::uint8_t> buf(kPageFileBytes);
 
   CLoadFile files;
   char16_t path[CLoadFile::kPathUnits];

@@ -296,7 +296,7 @@ TEST_F(SaveFilesTest, FailedWriteLeavesTheOldSaveAndItsImage) {
   ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
   EXPECT_FALSE(files.WriteSave(path.c_str(), 4));
   rmdir(blocker.c_str());
-  EXPECT_EQ(data.read("save0005.dat"), old);
+  expectIntact("no temporary file");
 
   // A read-only folder (the superuser writes there anyway).
   ASSERT_EQ(chmod(data.path().c_str(), 0555), 0);
