@@ -3,6 +3,8 @@
 // the map that was there left intact.
 #include <cstring>
 
+#include "engine/COggVStm.h"
+#include "tests/support/SoundFixture.h"
 #include "tests/world/MapWorldFixture.h"
 #include "tools/lib/DemoMaps.h"
 #include "tools/lib/DemoPictures.h"
@@ -243,6 +245,42 @@ TEST_F(MapLoadTest, AFailedPictureKeepsTheCurrentMapAndItsWantedNames) {
   EXPECT_FALSE(game->LoadMap(u"scn\\ok_0.txt", u"scn\\newpics_1.txt", u"scn\\pics_2.txt"));
   EXPECT_TRUE(ShownOnce("absent.png")) << Shown();
   ExpectSame(before, Take());
+}
+
+TEST_F(MapLoadTest, RestartRequestRewindsTheCurrentTrackOnce) {
+  const std::u16string list = WriteSmallMap("mus", SmallMap{});
+  data.write("ogg/track.ogg", testsupport::EncodeOgg(testsupport::MakeTestSignal(44100, 3)));
+  COggVStm streams(&sys());
+  ASSERT_TRUE(streams.OpenStream((data.game_path() + u"ogg\\track.ogg").c_str(), 6));
+  sys().SoundMode = 2;
+  sys().BgmTrack = 6;
+  OggStreamSlot& slot = g_oggStreams[6];
+  auto played = [&] {
+    slot.position = 40000;
+    slot.filled = 512;
+    slot.loop_end = 1;
+  };
+
+  played();
+  sys().BgmRestartRequest = 0;
+  ASSERT_TRUE(LoadSmallMap(list)) << Shown();
+  EXPECT_EQ(slot.position, 40000) << "no request: the music plays on";
+
+  sys().BgmRestartRequest = 1;
+  ASSERT_TRUE(LoadSmallMap(list)) << Shown();
+  EXPECT_EQ(slot.position, 0);
+  EXPECT_EQ(slot.filled, 0);
+  EXPECT_EQ(slot.loop_end, 0);
+  EXPECT_EQ(sys().BgmRestartRequest, 0);
+
+  // Without sound the request is only cleared.
+  played();
+  sys().SoundMode = 0;
+  sys().BgmRestartRequest = 1;
+  ASSERT_TRUE(LoadSmallMap(list)) << Shown();
+  EXPECT_EQ(slot.position, 40000);
+  EXPECT_EQ(sys().BgmRestartRequest, 0);
+  streams.CloseStream(6);
 }
 
 TEST_F(MapLoadTest, MapNumbersBuildTheirListNamesAndOutOfRangeIsRefused) {
