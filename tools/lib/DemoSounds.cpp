@@ -4,13 +4,21 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/Text16.h"
 #include "tools/lib/DemoJobs.h"
@@ -133,67 +141,120 @@ struct Note {
 
 double MidiFreq(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
+// One cycle of a waveform, sampled for table look-up (the synthesis runs
+// for every note of 64 tracks, so it avoids calling sin per sample).
+struct Wave {
+  static constexpr int kSize = 2048;
+  std::array<float, kSize + 1> t{};
+  template <class F>
+  explicit Wave(F f) {
+    for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(f(2.0 * kPi * (i % kSize) / kSize, (i % kSize) / double(kSize)));
+  }
+  // phase in cycles, 0 <= phase < 1
+  float At(double phase) const {
+    const double x = phase * kSize;
+    const int i = static_cast<int>(x);
+    const float f = static_cast<float>(x - i);
+    return t[i] + (t[i + 1] - t[i]) * f;
+  }
+};
+
+const Wave& SineWave() {
+  static const Wave w([](double p, double) { return std::sin(p); });
+  return w;
+}
+const Wave& VoiceWave(Voice v) {
+  static const Wave lead([](double p, double) {
+    return 0.6 * (std::sin(p) + 0.35 * std::sin(2 * p) + 0.2 * std::sin(3 * p) + 0.1 * std::sin(5 * p));
+  });
+  static const Wave bass([](double p, double c) { return 0.8 * (2.0 * std::fabs(2.0 * c - 1.0) - 1.0) + 0.3 * std::sin(p); });
+  static const Wave pad([](double p, double) { return 0.5 * (std::sin(p) + 0.25 * std::sin(2 * p)); });
+  static const Wave pluck([](double p, double) { return std::sin(p) + 0.5 * std::sin(2 * p) + 0.3 * std::sin(3 * p); });
+  switch (v) {
+    case Voice::Lead: return lead;
+    case Voice::Bass: return bass;
+    case Voice::Pad: return pad;
+    case Voice::Pluck: return pluck;
+    default: return SineWave();
+  }
+}
+
+// A phase accumulator in cycles.
+struct Osc {
+  double phase = 0.0, step;
+  explicit Osc(double freq) : step(freq / kRate) {}
+  double Next() {
+    phase += step;
+    phase -= std::floor(phase);
+    return phase;
+  }
+};
+
+// An exponential decay advanced one sample at a time.
+struct Decay {
+  double value = 1.0, factor;
+  explicit Decay(double perSecond) : factor(std::exp(-perSecond / kRate)) {}
+  double Next() { return value *= factor; }
+};
+
 void RenderNote(const Note& n, float* out, std::size_t frames, bool wrap, std::uint32_t seed) {
   const double release = n.voice == Voice::Pad ? 0.35 : 0.08;
+  const double attack = n.voice == Voice::Pad ? 0.12 : 0.005;
   const std::size_t start = static_cast<std::size_t>(n.start * kRate);
   const std::size_t count = static_cast<std::size_t>((n.len + release) * kRate);
+  const std::size_t held = static_cast<std::size_t>(n.len * kRate);
   const float gl = n.vol * static_cast<float>(std::sqrt(0.5 * (1.0 - n.pan)));
   const float gr = n.vol * static_cast<float>(std::sqrt(0.5 * (1.0 + n.pan)));
+  const Wave& wave = VoiceWave(n.voice);
+  const Wave& sine = SineWave();
   std::uint32_t noise = seed * 2654435761u + 12345u;
-  double phase = 0.0, lp = 0.0;
+  double lp = 0.0;
+  Osc osc(n.freq), chorus(n.freq * 1.003), part2(n.freq * 2.76), part3(n.freq * 5.4), wobble(5.5);
+  Osc kick(45.0), snareTone(190.0);
+  Decay slow(3.0), fast(6.0), faster(9.0), body(2.2), bassDecay(4.0), pluck(5.0), kickSweep(30.0), kickBody(9.0),
+      snare(18.0), hat(60.0);
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t at = start + i;
     if (at >= frames) {
       if (!wrap) break;
       at %= frames;
     }
-    const double t = static_cast<double>(i) / kRate;
-    double env;
-    if (t < n.len) {
-      const double attack = n.voice == Voice::Pad ? 0.12 : 0.005;
-      env = std::min(1.0, t / attack);
-    } else {
-      env = std::max(0.0, 1.0 - (t - n.len) / release);
-    }
+    double env = i < held ? std::min(1.0, i / (attack * kRate)) : std::max(0.0, 1.0 - (i - held) / (release * kRate));
     double v = 0.0;
-    phase += n.freq / kRate;
-    phase -= std::floor(phase);
-    const double p = 2.0 * kPi * phase;
     noise = noise * 1664525u + 1013904223u;
     const double white = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
     switch (n.voice) {
       case Voice::Lead:
-        v = std::sin(p) + 0.35 * std::sin(2 * p) + 0.2 * std::sin(3 * p) + 0.1 * std::sin(5 * p);
-        v *= 0.6 * (1.0 + 0.04 * std::sin(2 * kPi * 5.5 * t));
-        env *= 0.75 + 0.25 * std::exp(-t * 3.0);
+        v = wave.At(osc.Next()) * (1.0 + 0.04 * sine.At(wobble.Next()));
+        env *= 0.75 + 0.25 * slow.Next();
         break;
       case Voice::Bell:
-        v = std::sin(p) + 0.5 * std::sin(2.76 * p) * std::exp(-t * 6.0) + 0.25 * std::sin(5.4 * p) * std::exp(-t * 9.0);
-        env *= std::exp(-t * 2.2);
+        v = sine.At(osc.Next()) + 0.5 * sine.At(part2.Next()) * fast.Next() + 0.25 * sine.At(part3.Next()) * faster.Next();
+        env *= body.Next();
         break;
-      case Voice::Bass: {
-        const double tri = 2.0 * std::fabs(2.0 * phase - 1.0) - 1.0;
-        v = 0.8 * tri + 0.3 * std::sin(p);
-        env *= 0.7 + 0.3 * std::exp(-t * 4.0);
+      case Voice::Bass:
+        v = wave.At(osc.Next());
+        env *= 0.7 + 0.3 * bassDecay.Next();
         break;
-      }
       case Voice::Pad:
-        v = 0.5 * (std::sin(p) + 0.5 * std::sin(2 * p + 0.3 * std::sin(2 * kPi * 0.7 * t)));
+        v = 0.7 * (wave.At(osc.Next()) + wave.At(chorus.Next()));
         break;
       case Voice::Pluck:
-        v = (std::sin(p) + 0.5 * std::sin(2 * p) + 0.3 * std::sin(3 * p)) * std::exp(-t * 5.0);
+        v = wave.At(osc.Next()) * pluck.Next();
         break;
       case Voice::Kick:
-        v = std::sin(2 * kPi * (45.0 * t + 110.0 / 30.0 * (1.0 - std::exp(-t * 30.0)))) * std::exp(-t * 9.0);
+        // The pitch falls from 155 Hz to 45 Hz.
+        kick.step = (45.0 + 110.0 * kickSweep.Next()) / kRate;
+        v = sine.At(kick.Next()) * kickBody.Next();
         break;
       case Voice::Snare:
         lp += 0.5 * (white - lp);
-        v = (0.7 * lp + 0.3 * std::sin(2 * kPi * 190.0 * t)) * std::exp(-t * 18.0);
+        v = (0.7 * lp + 0.3 * sine.At(snareTone.Next())) * snare.Next();
         break;
       case Voice::Hat: {
         const double hp = white - lp;
         lp += 0.3 * (white - lp);
-        v = 0.5 * hp * std::exp(-t * 60.0);
+        v = 0.5 * hp * hat.Next();
         break;
       }
     }
@@ -499,6 +560,89 @@ DemoLoop DemoTrackLoop(int track) {
   return lp;
 }
 
+namespace {
+
+// Encoding the whole set costs tens of CPU-seconds, and every test that
+// builds a data set would pay it again; so the encoded files are also kept
+// in a folder of the system's temporary folder, named after the build of
+// this file (a rebuilt builder never reuses older sounds). Set
+// TAMSI_DEMO_CACHE=0 to encode every time.
+std::filesystem::path CacheFolder() {
+  if (const char* e = std::getenv("TAMSI_DEMO_CACHE"); e && std::string(e) == "0") return {};
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : std::string(__DATE__ " " __TIME__ " " __FILE__)) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  char name[48];
+  std::snprintf(name, sizeof name, "tamsi-demo-sounds-%016llx", static_cast<unsigned long long>(h));
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path() : tmp / name;
+}
+
+// Every file of the set, as names inside the data folder.
+std::vector<std::u16string> SoundFiles(const std::vector<std::u16string>& names) {
+  std::vector<std::u16string> files = names;
+  for (int t = 0; t < kDemoTrackCount; ++t) files.push_back(names[t] + u".sli");
+  return files;
+}
+
+bool CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+               const std::vector<std::u16string>& files) {
+  std::error_code ec;
+  for (const std::u16string& f : files) {
+    const std::string rel = text16::ToNativePath(f.c_str());
+    std::filesystem::create_directories((to / rel).parent_path(), ec);
+    if (!std::filesystem::copy_file(from / rel, to / rel, std::filesystem::copy_options::overwrite_existing, ec) || ec)
+      return false;
+  }
+  return true;
+}
+
+// Publishes the freshly built files: copied into a private folder first,
+// which then takes the cache's name in one rename, so no reader ever sees a
+// half-filled cache.
+void FillCache(const std::filesystem::path& cache, const std::string& dataDir, const std::vector<std::u16string>& files) {
+  std::error_code ec;
+  std::filesystem::path part = cache;
+  part += ".part-" + std::to_string(std::random_device{}());
+  if (CopyFiles(dataDir, part, files)) {
+    std::FILE* mark = std::fopen((part / "complete").string().c_str(), "wb");
+    if (mark && std::fclose(mark) == 0) std::filesystem::rename(part, cache, ec);
+  }
+  std::filesystem::remove_all(part, ec);  // left over when another process won
+  // Caches of older builds of this file go after a while.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(6);
+  for (const auto& e : std::filesystem::directory_iterator(cache.parent_path(), ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("tamsi-demo-sounds-", 0) == 0 && e.path() != cache && e.path().string() != cache.string() + ".lock" &&
+        e.last_write_time(ec) < old)
+      std::filesystem::remove_all(e.path(), ec);
+  }
+}
+
+// Holds the cache's lock file while alive: the test programs that start
+// together wait for the one that encodes instead of all encoding at once.
+class CacheLock {
+ public:
+  explicit CacheLock(const std::filesystem::path& cache) {
+    if (cache.empty()) return;
+    fd_ = ::open((cache.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~CacheLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  CacheLock(const CacheLock&) = delete;
+  CacheLock& operator=(const CacheLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 bool BuildDemoSounds(const std::string& dataDir) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(dataDir) / "ogg", ec);
@@ -513,17 +657,23 @@ bool BuildDemoSounds(const std::string& dataDir) {
     std::fprintf(stderr, "make_demo_data: cannot write the sound list in %s\n", dataDir.c_str());
     return false;
   }
+  const std::vector<std::u16string> files = SoundFiles(names);
+  const std::filesystem::path cache = CacheFolder();
+  const CacheLock lock(cache);
+  if (!cache.empty() && std::filesystem::exists(cache / "complete", ec) && CopyFiles(cache, dataDir, files)) return true;
 
   // Jobs 0-63 are the tracks (the longest, so they start first), 64-95 the
   // effects.
-  return RunDemoJobs(kDemoTrackCount + kDemoEffectCount, [&](int j) {
+  const bool ok = RunDemoJobs(kDemoTrackCount + kDemoEffectCount, [&](int j) {
     const bool isTrack = j < kDemoTrackCount;
     const std::string path = Native(dataDir, names[j]);
     const Pcm pcm = isTrack ? RenderTrack(j) : RenderEffect(j - kDemoTrackCount);
     std::vector<unsigned char> ogg;
-    bool ok = EncodeOgg(pcm, 1000 + j, ogg) && WriteDemoFile(path, ogg);
-    if (ok && isTrack) ok = WriteLoopFile(path + ".sli", DemoTrackLoop(j));
-    if (!ok) std::fprintf(stderr, "make_demo_data: cannot encode or write %s\n", path.c_str());
-    return ok;
+    bool done = EncodeOgg(pcm, 1000 + j, ogg) && WriteDemoFile(path, ogg);
+    if (done && isTrack) done = WriteLoopFile(path + ".sli", DemoTrackLoop(j));
+    if (!done) std::fprintf(stderr, "make_demo_data: cannot encode or write %s\n", path.c_str());
+    return done;
   });
+  if (ok && !cache.empty()) FillCache(cache, dataDir, files);
+  return ok;
 }
