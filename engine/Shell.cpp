@@ -391,7 +391,15 @@ int GameMain(int, char**) {
   text16::Join(path, s.ExeDir, u"dir.txt");
   if (!files.ReadDirTxt(path)) return Teardown();
 
-  // 8. The save images are read here once the save reader is in the tree.
+  // 8. The images of the saves that exist; a reader failure has shown its
+  // own message.
+  for (int n = 1; n <= 16; ++n) {
+    char16_t name[] = u"save0000.dat";
+    name[6] = static_cast<char16_t>(u'0' + n / 10);
+    name[7] = static_cast<char16_t>(u'0' + n % 10);
+    text16::Join(path, s.ExeDir, name);
+    if (platform::FileReadable(path) && !files.ReadSave(path, n - 1)) return Teardown();
+  }
 
   // 9. Screen saver off for the run (in force once video runs, below).
   platform::SetScreenSaverActive(false);

@@ -39,6 +39,7 @@ class ProgramFolder {
   pid_t Start(const std::string& log, bool with_display) {
     pid_t pid = fork();
     if (pid == 0) {
+      setpgid(0, 0);  // its own group, so that a message box it forks goes with it
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       setenv("XDG_RUNTIME_DIR", dir.file("run").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -70,7 +71,7 @@ int WaitExit(pid_t pid, int timeout_ms) {
 }
 
 void Kill(pid_t pid) {
-  kill(pid, SIGKILL);
+  kill(-pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
 
@@ -131,8 +132,10 @@ TEST(ShellBinary, CloseRunsTheExitWritesOnTheDemoData) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_EQ(WaitExit(first, 0), -1) << game.dir.read("first.txt");
   kill(first, SIGTERM);
-  int code = WaitExit(first, 60000);
+  int code = WaitExit(first, 30000);
   if (code < 0) Kill(first);
+  // Still running after the request: most likely a start-up message box
+  // (a load failure) is waiting on the display.
   EXPECT_EQ(code, 0) << game.dir.read("first.txt");
   const std::string ini = game.dir.read("Game.ini");
   ASSERT_EQ(ini.size(), 40u);
