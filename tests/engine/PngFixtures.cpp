@@ -43,7 +43,7 @@ bool Write(const std::string& path, int width, int height, int depth, int color_
     if (depth >= 8 || pal.size() < (1u << depth)) pal.push_back(png_color{c.r, c.g, c.b});
   std::vector<png_bytep> ptrs;
   for (auto& r : rows) ptrs.push_back(r.data());
-  bool ok = false;
+  volatile bool ok = false;  // set between setjmp and a possible longjmp
   if (!setjmp(png_jmpbuf(png))) {
     png_init_io(png, f);
     png_set_IHDR(png, info, width, height, depth, color_type,

@@ -3,6 +3,7 @@
 // running once per run, the difference reloads and the leader picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/CFontDX.h"
@@ -29,7 +30,22 @@ class TextureStaged : public GameTest {
     party.PartyIds[1] = 41;
     party.Absent[40] = 1;
     SetWanted(24 + 41, u"hero.png");
-    for (int i = 0; i < kGlyphTableUsed; ++i) world().Data.GlyphTable[i] = static_cast<char16_t>(0x4E00 + i % 500);
+    // Ten characters a page keep the 96 pages quick to make.
+    for (int i = 0; i < kGlyphTableUsed; i += 40) world().Data.GlyphTable[i] = static_cast<char16_t>(0x4E00 + i % 500);
+  }
+  // Step 0, then the latch as the other 95 steps leave it, without making
+  // their pages (the full run has a test of its own).
+  void LoadStepZeroAndSkipTheRest() {
+    CReSur resur;
+    ASSERT_TRUE(resur.ReloadTextures(0));
+    ReSurLatches().StagedStep = CReSur::kStagedSteps;
+    ASSERT_TRUE(resur.ReloadTextures(0));
+    ASSERT_EQ(0, world().State.PictureReloadPending);
+  }
+  // The loaded names as a finished staged loading leaves them.
+  void MarkAllLoaded() {
+    PictureNameTable& names = world().Tables.PictureNameTable;
+    for (int i = 0; i < CReSur::kStagedPictureEnd; ++i) std::copy(names.Wanted[i], names.Wanted[i] + kFileNameUnits, names.Loaded[i]);
   }
   const char16_t* Loaded(int entry) { return world().Tables.PictureNameTable.Loaded[entry]; }
   int Step() const { return ReSurLatches().StagedStep; }
@@ -131,20 +147,20 @@ TEST_F(TextureStaged, AFailingPictureRepeatsItsStep) {
 }
 
 TEST_F(TextureStaged, TheLoadingRunsOncePerRun) {
+  LoadStepZeroAndSkipTheRest();
   CReSur resur;
-  while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
   // A world reset asks again: the next call clears the request and loads
   // nothing, though a picture is gone from disk and its texture released.
   world().ResetWorld();
   ASSERT_EQ(1, world().State.PictureReloadPending);
   std::filesystem::remove(data().file("pic.png"));
   gr().ReleaseTexture(0);
-  gr().ReleaseTexture(430);
   EXPECT_TRUE(resur.ReloadTextures(0));
   EXPECT_EQ(0, world().State.PictureReloadPending);
   EXPECT_EQ(96, Step());
   EXPECT_FALSE(gr().HasTexture(0));
-  EXPECT_FALSE(gr().HasTexture(430));
+  EXPECT_FALSE(gr().HasTexture(425));
+  EXPECT_TRUE(gr().HasTexture(424));
   EXPECT_TRUE(messages().boxes().empty());
   // Mode 0 with nothing pending reloads only the leader.
   EXPECT_TRUE(resur.ReloadTextures(0));
@@ -152,8 +168,8 @@ TEST_F(TextureStaged, TheLoadingRunsOncePerRun) {
 }
 
 TEST_F(TextureStaged, ARebuiltDeviceGetsEverythingBackInOneCall) {
+  LoadStepZeroAndSkipTheRest();
   CReSur resur;
-  while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
   // The shell's recovery: every texture gone with the device, the request
   // set, one mode-0 call.
   gr().ReleaseAll();
@@ -173,20 +189,23 @@ TEST_F(TextureStaged, MapAndCommonReloadsLoadOnlyWhatChanged) {
   EXPECT_TRUE(resur.ReloadTextures(2));
   EXPECT_FALSE(gr().HasTexture(170));
   EXPECT_EQ(0, Step());
-  while (world().State.PictureReloadPending == 1) ASSERT_TRUE(resur.ReloadTextures(0));
-  ASSERT_TRUE(gr().HasTexture(170));
-  // A changed map picture is loaded by mode 2; an unchanged one is left.
+  LoadStepZeroAndSkipTheRest();
+  MarkAllLoaded();
+  // A changed map picture is loaded by mode 2; unchanged ones are left, and
+  // the common list is not its business.
   SetWanted(170, u"hero.png");
   SetWanted(200, u"hero.png");
-  gr().ReleaseTexture(171);
   EXPECT_TRUE(resur.ReloadTextures(2));
+  EXPECT_TRUE(gr().HasTexture(170));
   EXPECT_EQ(std::u16string(u"hero.png"), std::u16string(Loaded(170)));
   EXPECT_FALSE(gr().HasTexture(171));
+  EXPECT_FALSE(gr().HasTexture(200));
   EXPECT_EQ(std::u16string(u"null0000.png"), std::u16string(Loaded(200)));
   // Mode 3 takes the common list; names past the pictures never land on the
   // glyph pages.
   SetWanted(430, u"hero.png");
   EXPECT_TRUE(resur.ReloadTextures(3));
+  EXPECT_TRUE(gr().HasTexture(200));
   EXPECT_EQ(std::u16string(u"hero.png"), std::u16string(Loaded(200)));
   EXPECT_NE(std::u16string(u"hero.png"), std::u16string(Loaded(430)));
   // A failing picture stops the reload with the loader's message.
