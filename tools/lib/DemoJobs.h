@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,3 +34,13 @@ inline bool WriteDemoFile(const std::string& path, const std::vector<unsigned ch
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
+
+// Builds the files (names inside the data folder) into dataDir with
+// build(), or copies them from a cache left by an earlier build. Building
+// the whole demo set costs tens of CPU-seconds and every test that needs a
+// data set builds one, so each kind of files is kept in a folder of the
+// system's temporary folder named after stamp (the builder's
+// __DATE__ __TIME__ __FILE__, so a rebuilt builder never reuses old files).
+// TAMSI_DEMO_CACHE=0 turns the cache off.
+bool BuildDemoFilesCached(const char* kind, const char* stamp, const std::string& dataDir,
+                          const std::vector<std::u16string>& files, const std::function<bool()>& build);

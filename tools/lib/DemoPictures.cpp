@@ -1167,6 +1167,7 @@ Canvas DrawBattleBackground(int n) {
   const Scene& s = kScenes[n % 8];
   const bool night = n >= 8;
   Canvas cv(kWidth, 256);
+  cv.Clip(0, 0, 432, 256);  // the battle reads this cell only
   Noise noise(static_cast<std::uint32_t>(n) + 7u);
   const int horizon = 112;
   for (int y = 0; y < horizon; ++y) cv.Rect(0, y, 432, 1, Shade(Mix(s.skyTop, s.skyLow, y / double(horizon)), night ? 0.55 : 1.0));
@@ -1598,22 +1599,26 @@ bool BuildDemoPictures(const std::string& dataDir) {
       return false;
     }
   }
-  const bool drawn = RunDemoJobs(static_cast<int>(jobs.size()), [&](int j) {
-    const std::string path = Native(dataDir, jobs[j].first);
-    if (WritePalettePng(path, jobs[j].second())) return true;
-    std::fprintf(stderr, "make_demo_data: cannot write %s\n", path.c_str());
-    return false;
-  });
-  if (!drawn) return false;
-
   const std::vector<std::u16string>& t = NameTable();
   const std::vector<std::u16string> base(t.begin(), t.begin() + 160), map(t.begin() + 160, t.begin() + 184);
-  for (const auto& [list, names] : {std::pair{kDemoBasePictureList, &base}, std::pair{kDemoMapPictureList, &map}}) {
-    const std::string path = Native(dataDir, list);
-    if (!WriteDemoFixedNames(path, *names)) {
+  auto draw = [&] {
+    const bool drawn = RunDemoJobs(static_cast<int>(jobs.size()), [&](int j) {
+      const std::string path = Native(dataDir, jobs[j].first);
+      if (WritePalettePng(path, jobs[j].second())) return true;
       std::fprintf(stderr, "make_demo_data: cannot write %s\n", path.c_str());
       return false;
+    });
+    if (!drawn) return false;
+    for (const auto& [list, names] : {std::pair{kDemoBasePictureList, &base}, std::pair{kDemoMapPictureList, &map}}) {
+      const std::string path = Native(dataDir, list);
+      if (!WriteDemoFixedNames(path, *names)) {
+        std::fprintf(stderr, "make_demo_data: cannot write %s\n", path.c_str());
+        return false;
+      }
     }
-  }
-  return true;
+    return true;
+  };
+  std::vector<std::u16string> files = {kDemoBasePictureList, kDemoMapPictureList};
+  for (const auto& job : jobs) files.push_back(job.first);
+  return BuildDemoFilesCached("pictures", __DATE__ " " __TIME__ " " __FILE__, dataDir, files, draw);
 }

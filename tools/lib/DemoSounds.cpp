@@ -5,20 +5,14 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "platform/Text16.h"
 #include "tools/lib/DemoJobs.h"
@@ -560,89 +554,6 @@ DemoLoop DemoTrackLoop(int track) {
   return lp;
 }
 
-namespace {
-
-// Encoding the whole set costs tens of CPU-seconds, and every test that
-// builds a data set would pay it again; so the encoded files are also kept
-// in a folder of the system's temporary folder, named after the build of
-// this file (a rebuilt builder never reuses older sounds). Set
-// TAMSI_DEMO_CACHE=0 to encode every time.
-std::filesystem::path CacheFolder() {
-  if (const char* e = std::getenv("TAMSI_DEMO_CACHE"); e && std::string(e) == "0") return {};
-  std::uint64_t h = 1469598103934665603ull;
-  for (char c : std::string(__DATE__ " " __TIME__ " " __FILE__)) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  char name[48];
-  std::snprintf(name, sizeof name, "tamsi-demo-sounds-%016llx", static_cast<unsigned long long>(h));
-  std::error_code ec;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-  return ec ? std::filesystem::path() : tmp / name;
-}
-
-// Every file of the set, as names inside the data folder.
-std::vector<std::u16string> SoundFiles(const std::vector<std::u16string>& names) {
-  std::vector<std::u16string> files = names;
-  for (int t = 0; t < kDemoTrackCount; ++t) files.push_back(names[t] + u".sli");
-  return files;
-}
-
-bool CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to,
-               const std::vector<std::u16string>& files) {
-  std::error_code ec;
-  for (const std::u16string& f : files) {
-    const std::string rel = text16::ToNativePath(f.c_str());
-    std::filesystem::create_directories((to / rel).parent_path(), ec);
-    if (!std::filesystem::copy_file(from / rel, to / rel, std::filesystem::copy_options::overwrite_existing, ec) || ec)
-      return false;
-  }
-  return true;
-}
-
-// Publishes the freshly built files: copied into a private folder first,
-// which then takes the cache's name in one rename, so no reader ever sees a
-// half-filled cache.
-void FillCache(const std::filesystem::path& cache, const std::string& dataDir, const std::vector<std::u16string>& files) {
-  std::error_code ec;
-  std::filesystem::path part = cache;
-  part += ".part-" + std::to_string(std::random_device{}());
-  if (CopyFiles(dataDir, part, files)) {
-    std::FILE* mark = std::fopen((part / "complete").string().c_str(), "wb");
-    if (mark && std::fclose(mark) == 0) std::filesystem::rename(part, cache, ec);
-  }
-  std::filesystem::remove_all(part, ec);  // left over when another process won
-  // Caches of older builds of this file go after a while.
-  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(6);
-  for (const auto& e : std::filesystem::directory_iterator(cache.parent_path(), ec)) {
-    const std::string n = e.path().filename().string();
-    if (n.rfind("tamsi-demo-sounds-", 0) == 0 && e.path() != cache && e.path().string() != cache.string() + ".lock" &&
-        e.last_write_time(ec) < old)
-      std::filesystem::remove_all(e.path(), ec);
-  }
-}
-
-// Holds the cache's lock file while alive: the test programs that start
-// together wait for the one that encodes instead of all encoding at once.
-class CacheLock {
- public:
-  explicit CacheLock(const std::filesystem::path& cache) {
-    if (cache.empty()) return;
-    fd_ = ::open((cache.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~CacheLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  CacheLock(const CacheLock&) = delete;
-  CacheLock& operator=(const CacheLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-}  // namespace
-
 bool BuildDemoSounds(const std::string& dataDir) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(dataDir) / "ogg", ec);
@@ -657,23 +568,21 @@ bool BuildDemoSounds(const std::string& dataDir) {
     std::fprintf(stderr, "make_demo_data: cannot write the sound list in %s\n", dataDir.c_str());
     return false;
   }
-  const std::vector<std::u16string> files = SoundFiles(names);
-  const std::filesystem::path cache = CacheFolder();
-  const CacheLock lock(cache);
-  if (!cache.empty() && std::filesystem::exists(cache / "complete", ec) && CopyFiles(cache, dataDir, files)) return true;
-
+  std::vector<std::u16string> files = names;
+  for (int t = 0; t < kDemoTrackCount; ++t) files.push_back(names[t] + u".sli");
   // Jobs 0-63 are the tracks (the longest, so they start first), 64-95 the
   // effects.
-  const bool ok = RunDemoJobs(kDemoTrackCount + kDemoEffectCount, [&](int j) {
-    const bool isTrack = j < kDemoTrackCount;
-    const std::string path = Native(dataDir, names[j]);
-    const Pcm pcm = isTrack ? RenderTrack(j) : RenderEffect(j - kDemoTrackCount);
-    std::vector<unsigned char> ogg;
-    bool done = EncodeOgg(pcm, 1000 + j, ogg) && WriteDemoFile(path, ogg);
-    if (done && isTrack) done = WriteLoopFile(path + ".sli", DemoTrackLoop(j));
-    if (!done) std::fprintf(stderr, "make_demo_data: cannot encode or write %s\n", path.c_str());
-    return done;
-  });
-  if (ok && !cache.empty()) FillCache(cache, dataDir, files);
-  return ok;
+  auto encode = [&] {
+    return RunDemoJobs(kDemoTrackCount + kDemoEffectCount, [&](int j) {
+      const bool isTrack = j < kDemoTrackCount;
+      const std::string path = Native(dataDir, names[j]);
+      const Pcm pcm = isTrack ? RenderTrack(j) : RenderEffect(j - kDemoTrackCount);
+      std::vector<unsigned char> ogg;
+      bool done = EncodeOgg(pcm, 1000 + j, ogg) && WriteDemoFile(path, ogg);
+      if (done && isTrack) done = WriteLoopFile(path + ".sli", DemoTrackLoop(j));
+      if (!done) std::fprintf(stderr, "make_demo_data: cannot encode or write %s\n", path.c_str());
+      return done;
+    });
+  };
+  return BuildDemoFilesCached("sounds", __DATE__ " " __TIME__ " " __FILE__, dataDir, files, encode);
 }

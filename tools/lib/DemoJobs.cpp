@@ -1,0 +1,98 @@
+#include "tools/lib/DemoJobs.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "platform/Text16.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The cache folder of one kind of files and one build of its builder, in
+// the system's temporary folder; empty when caching is off.
+fs::path CacheFolder(const char* kind, const char* stamp) {
+  if (const char* e = std::getenv("TAMSI_DEMO_CACHE"); e && std::string(e) == "0") return {};
+  std::uint64_t h = 1469598103934665603ull;
+  for (const char* c = stamp; *c; ++c) {
+    h ^= static_cast<unsigned char>(*c);
+    h *= 1099511628211ull;
+  }
+  char name[80];
+  std::snprintf(name, sizeof name, "tamsi-demo-%s-%016llx", kind, static_cast<unsigned long long>(h));
+  std::error_code ec;
+  const fs::path tmp = fs::temp_directory_path(ec);
+  return ec ? fs::path() : tmp / name;
+}
+
+bool CopyFiles(const fs::path& from, const fs::path& to, const std::vector<std::u16string>& files) {
+  std::error_code ec;
+  for (const std::u16string& f : files) {
+    const std::string rel = text16::ToNativePath(f.c_str());
+    fs::create_directories((to / rel).parent_path(), ec);
+    if (!fs::copy_file(from / rel, to / rel, fs::copy_options::overwrite_existing, ec) || ec) return false;
+  }
+  return true;
+}
+
+// Publishes freshly built files: copied into a private folder first, which
+// then takes the cache's name in one rename, so no reader ever sees a
+// half-filled cache. Caches of older builds go after a while.
+void FillCache(const fs::path& cache, const std::string& dataDir, const std::vector<std::u16string>& files,
+               const char* kind) {
+  std::error_code ec;
+  fs::path part = cache;
+  part += ".part-" + std::to_string(std::random_device{}());
+  if (CopyFiles(dataDir, part, files)) {
+    std::FILE* mark = std::fopen((part / "complete").string().c_str(), "wb");
+    if (mark && std::fclose(mark) == 0) fs::rename(part, cache, ec);
+  }
+  fs::remove_all(part, ec);  // left over when another process won
+  const std::string prefix = std::string("tamsi-demo-") + kind + "-";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(6);
+  for (const auto& e : fs::directory_iterator(cache.parent_path(), ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(prefix, 0) == 0 && n.rfind(cache.filename().string(), 0) != 0 && e.last_write_time(ec) < old)
+      fs::remove_all(e.path(), ec);
+  }
+}
+
+// Holds the cache's lock file while alive: test programs that start
+// together wait for the one that builds instead of all building at once.
+class CacheLock {
+ public:
+  explicit CacheLock(const fs::path& cache) {
+    if (cache.empty()) return;
+    fd_ = ::open((cache.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~CacheLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  CacheLock(const CacheLock&) = delete;
+  CacheLock& operator=(const CacheLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+bool BuildDemoFilesCached(const char* kind, const char* stamp, const std::string& dataDir,
+                          const std::vector<std::u16string>& files, const std::function<bool()>& build) {
+  const fs::path cache = CacheFolder(kind, stamp);
+  const CacheLock lock(cache);
+  std::error_code ec;
+  if (!cache.empty() && fs::exists(cache / "complete", ec) && CopyFiles(cache, dataDir, files)) return true;
+  if (!build()) return false;
+  if (!cache.empty()) FillCache(cache, dataDir, files, kind);
+  return true;
+}
