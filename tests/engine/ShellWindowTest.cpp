@@ -10,6 +10,7 @@
 #include "engine/Shell.h"
 #include "engine/System.h"
 #include "platform/Keyboard.h"
+#include "platform/MainWindow.h"
 #include "platform/Window.h"
 #include "world/MapSceneEntity.h"
 
@@ -218,6 +219,69 @@ TEST_F(ShellMessages, KeysReachTheSnapshotWhateverTheMessageStep) {
   EXPECT_NE(platform::GetAsyncKeyState('Z'), 0);
   EXPECT_NE(platform::GetAsyncKeyState(platform::kVkLeft), 0);
   EXPECT_NE(platform::GetAsyncKeyState(platform::kVkF1), 0);
+}
+
+// A user's resize of the real window is corrected to 16:9, and the
+// correction itself is not corrected again.
+class ShellResize : public ShellWithGame {
+ protected:
+  void SetUp() override {
+    ShellWithGame::SetUp();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(platform::VideoInit());
+    previous = platform::MainWindow();
+    // One window for the program: destroying the last GL window unloads
+    // Mesa, whose leftovers would then read as leaks.
+    static SDL_Window* made = platform::CreateMainWindow("Tamsi", 1280, 720);
+    window = made;
+    if (!window) GTEST_SKIP() << "no window on the offscreen driver: " << SDL_GetError();
+    platform::SetMainWindow(window);
+    SDL_SetWindowSize(window, 1280, 720);
+    Drain();
+  }
+  void TearDown() override {
+    // Video and the window stay up for the rest of the program.
+    platform::SetMainWindow(previous);
+    ShellWithGame::TearDown();
+  }
+  void Drain() {
+    while (platform::PeekWindowMessage()) PumpMessage();
+  }
+  void UserResize(int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_RESIZED;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    SDL_PushEvent(&e);
+    Drain();
+  }
+  SDL_Window* window = nullptr;
+  SDL_Window* previous = nullptr;
+};
+
+TEST_F(ShellResize, DraggedEdgesKeepTheClientAreaSixteenToNine) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  struct Case {
+    int w, h, want_w, want_h;
+  };
+  const Case cases[] = {
+      {1000, 562, 1000, 562},  // width dragged from the window above: height follows
+      {1000, 900, 1600, 900},  // height dragged: width follows
+      {800, 800, 1422, 800},   // both: too narrow, the right edge moves
+      {1600, 500, 1600, 900},  // both: too wide, the bottom edge moves
+  };
+  SDL_SetWindowSize(window, 1000, 562);
+  Drain();
+  for (const Case& c : cases) {
+    UserResize(c.w, c.h);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, c.want_w) << c.w << " x " << c.h;
+    EXPECT_EQ(h, c.want_h) << c.w << " x " << c.h;
+  }
 }
 
 TEST(ShellSettings, NoGameIniGivesTheDocumentedDefaults) {
