@@ -4,6 +4,7 @@
 // Every file is read and checked into temporaries first; the current map is
 // replaced only once all of them have loaded, so a missing or damaged file
 // leaves the map that was there.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/Text16.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
+#include "world/PackedBytes.h"
 #include "world/TextFormats.h"
 
 namespace {
@@ -56,15 +58,6 @@ constexpr int kListedPictures = kPictureListEnd - kMapPictureFirst;
 
 constexpr int kStreamCount = 64;
 
-std::int32_t ReadI32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t ReadI16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
-}
-
 void ReportDamagedFile(const char16_t* path) {
   platform::ShowMessageBox(text16::PathMessage(path, u"ファイルが壊れています。").c_str(), u"Message");
 }
@@ -96,8 +89,8 @@ bool ReadLayerFile(const char16_t* path, PendingMap& map) {
     ReportDamagedFile(path);
     return false;
   }
-  const std::int32_t w = ReadI32(map.layerFile.data() + kLayerWidthOffset);
-  const std::int32_t h = ReadI32(map.layerFile.data() + kLayerHeightOffset);
+  const std::int32_t w = ReadI32Le(map.layerFile.data() + kLayerWidthOffset);
+  const std::int32_t h = ReadI32Le(map.layerFile.data() + kLayerHeightOffset);
   if (w < kMinMapWidth || h < kMinMapHeight ||
       static_cast<std::int64_t>(w) * h > MapSceneEntity::kMaxMapTiles ||
       map.layerFile.size() - kLayerHeaderBytes <
@@ -143,11 +136,11 @@ bool ReadFormationFile(const char16_t* path, PendingMap& map, std::vector<std::u
   for (int k = 0; k < kFormationCount; ++k) {
     const std::uint8_t* rec = buf.data() + kFormationRecordBytes * k;
     for (int s = 0; s < kEnemySlots; ++s) {
-      t.EnemyIds[k][s] = ReadI16(rec + kFormationEnemyIds + 2 * s);
-      t.PictureSlots[k][s] = ReadI16(rec + kFormationPictures + 2 * s) + kMonsterPictureBase;
-      t.SizeTypes[k][s] = ReadI16(rec + kFormationSizeTypes + 2 * s);
-      t.SheetQuadrants[k][s] = ReadI16(rec + kFormationQuadrants + 2 * s);
-      t.CellVariants[k][s] = ReadI16(rec + kFormationVariants + 2 * s);
+      t.EnemyIds[k][s] = ReadI16Le(rec + kFormationEnemyIds + 2 * s);
+      t.PictureSlots[k][s] = ReadI16Le(rec + kFormationPictures + 2 * s) + kMonsterPictureBase;
+      t.SizeTypes[k][s] = ReadI16Le(rec + kFormationSizeTypes + 2 * s);
+      t.SheetQuadrants[k][s] = ReadI16Le(rec + kFormationQuadrants + 2 * s);
+      t.CellVariants[k][s] = ReadI16Le(rec + kFormationVariants + 2 * s);
       if (!InRange(t.EnemyIds[k][s], 0, kDefinedMonsters) ||
           !InRange(t.PictureSlots[k][s], 0, kTextureSlotCount - 1) || !InRange(t.SizeTypes[k][s], 0, 3) ||
           !InRange(t.SheetQuadrants[k][s], 0, 3) || !InRange(t.CellVariants[k][s], 0, 3)) {
@@ -155,7 +148,7 @@ bool ReadFormationFile(const char16_t* path, PendingMap& map, std::vector<std::u
         return false;
       }
     }
-    t.KindFlags[k] = ReadI16(rec + kFormationKind);
+    t.KindFlags[k] = ReadI16Le(rec + kFormationKind);
   }
   return true;
 }
@@ -218,7 +211,7 @@ bool CommitMap(MapSceneEntity& world, const System& system, const PendingMap& ma
   std::uint16_t* layers = world.State.FieldMapState.LayerBuffer;
   const std::uint8_t* src = map.layerFile.data() + kLayerHeaderBytes;
   for (std::size_t i = 0; i < cells; ++i)
-    layers[i] = static_cast<std::uint16_t>(src[2 * i] | src[2 * i + 1] << 8);
+    layers[i] = ReadU16Le(src + 2 * i);
 
   for (int j = 0; j < kFieldObjectCount; ++j) {
     FieldObject& o = world.FieldObjects[j];

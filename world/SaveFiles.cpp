@@ -18,6 +18,7 @@
 #include "platform/Text16.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
+#include "world/PackedBytes.h"
 #include "world/Stats.h"
 #include "world/TextFormats.h"
 
@@ -65,15 +66,10 @@ constexpr int kTileSize = 48;
 constexpr int kMaxMapNumber = 999;
 
 void PutU8(std::uint8_t* b, int off, std::uint32_t v) { b[off] = static_cast<std::uint8_t>(v); }
-void PutU32(std::uint8_t* b, int off, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void PutI32(std::uint8_t* b, int off, std::int32_t v) { PutU32(b, off, static_cast<std::uint32_t>(v)); }
-std::uint32_t GetU32(const std::uint8_t* b, int off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
-std::int32_t GetI32(const std::uint8_t* b, int off) { return static_cast<std::int32_t>(GetU32(b, off)); }
+void PutU32(std::uint8_t* b, int off, std::uint32_t v) { WriteU32Le(b + off, v); }
+void PutI32(std::uint8_t* b, int off, std::int32_t v) { WriteI32Le(b + off, v); }
+std::uint32_t GetU32(const std::uint8_t* b, int off) { return ReadU32Le(b + off); }
+std::int32_t GetI32(const std::uint8_t* b, int off) { return ReadI32Le(b + off); }
 
 void PackImage(const SaveSlotImage& img, std::uint8_t* b) {
   std::memset(b, 0, kSaveFileBytes);
@@ -261,7 +257,10 @@ bool TileInsideMap(CLoadFile& files, std::int32_t map, std::int32_t tx, std::int
   files.MakeDataPath(path, names->Names[kMapFileLayers]);
   std::uint8_t header[8];
   if (platform::ReadFilePart(path, 8, header, sizeof header) != static_cast<long>(sizeof header)) return false;
-  return tx < GetI32(header, 0) && ty < GetI32(header, 4);
+  const std::int32_t w = GetI32(header, 0), h = GetI32(header, 4);
+  // A damaged header must not let the tile's pixels overflow.
+  if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > MapSceneEntity::kMaxMapTiles) return false;
+  return tx < w && ty < h;
 }
 
 // Every value that the live state would index or multiply by lies in its

@@ -12,6 +12,7 @@
 #include "platform/FileIo.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
+#include "world/PackedBytes.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ std::int32_t Saturate(std::int64_t v) {
   if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);
-}
-
-std::int32_t ReadInt32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // The value of an equipped item; an id outside the item table counts as the
@@ -123,7 +118,7 @@ bool Game::LoadStartStats() {
   for (int i = 0; i < kCharacterCount; ++i) {
     StartStatsRecord& s = state.StartStats[i];
     const std::uint8_t* rec = bytes.data() + kStatsRecordBytes * i;
-    for (int f = 0; f < StartStatsRecord::kUsedFields; ++f) s[f] = ReadInt32(rec + 4 * f);
+    for (int f = 0; f < StartStatsRecord::kUsedFields; ++f) s[f] = ReadI32Le(rec + 4 * f);
 
     CharacterRecord& r = map_scene->Characters[i];
     std::int32_t level = s[StartStatsRecord::Level];

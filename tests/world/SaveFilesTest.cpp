@@ -241,7 +241,19 @@ TEST_F(SaveFilesTest, DamagedImagesAreRefusedWhole) {
       {"tile past the map's width", [](SaveSlotImage& i) { i.PlayerTileX = 30; }},
       {"tile past the map's height", [](SaveSlotImage& i) { i.PlayerTileY = 20; }},
       {"tile whose pixels overflow", [](SaveSlotImage& i) { i.PlayerTileY = 0x7FFFFFFF; }},
+      {"map whose layer header is damaged",
+       [](SaveSlotImage& i) {
+         i.MapNumber = 902;
+         i.PlayerTileX = 50000000;
+       }},
   };
+  // Map 902 claims a width of 2^31 - 1 tiles.
+  WriteSmallMap("scn902", SmallMap{});
+  {
+    std::string layer = data.read("scn/scn902l.dat");
+    PutI32(layer, 8, 0x7FFFFFFF);
+    data.write("scn/scn902l.dat", layer);
+  }
   world().ResetWorld();
   auto characters = std::make_unique<CharacterRecord[]>(kCharacterCount);
   std::memcpy(characters.get(), world().Characters, sizeof world().Characters);

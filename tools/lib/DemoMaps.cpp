@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/lib/DemoPictures.h"
+#include "world/PackedBytes.h"
 
 namespace {
 
@@ -27,12 +28,9 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
   return true;
 }
 
-void PutI32(std::vector<std::uint8_t>& b, std::size_t off, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-}
+void PutI32(std::vector<std::uint8_t>& b, std::size_t off, std::int32_t v) { WriteI32Le(b.data() + off, v); }
 void PutI16(std::vector<std::uint8_t>& b, std::size_t off, int v) {
-  b[off] = static_cast<std::uint8_t>(v & 0xFF);
-  b[off + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  WriteU16Le(b.data() + off, static_cast<std::uint16_t>(v));
 }
 
 // --- map 901 ---------------------------------------------------------------
