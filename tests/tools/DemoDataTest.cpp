@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -168,6 +169,28 @@ TEST(DemoContentTest, MalformedContentIsRefused) {
   content.write("characters.txt", "0 | ソラ\n47 | リオ\n");
   EXPECT_TRUE(BuildDemoTables(out.path()));
   unsetenv("TAMSI_CONTENT_DIR");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole set into a fresh folder, as the program makes it: dir.txt and
+// every file the start-up load and the opening map open.
+TEST(DemoDataSetTest, BuildsEveryFileTheStartUpOpens) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(BuildDemoData(dir.path()));
+  // dir.txt: the mark and "data\" with no line end.
+  EXPECT_EQ(dir.read("dir.txt"), std::string("\xFF\xFE" "d\0a\0t\0a\0\\\0", 12));
+  for (const char* f :
+       {"sys/item0003.dat", "sys/magi0001.dat", "sys/item0001.txt", "sys/magi0001.txt",
+        "ogg/ogg_0000.txt", "scn/talk0000.txt", "grp/grp_0003.txt", "scn/scn000_1.txt",
+        "scn/scn000_2.txt", "sys/item0000.txt", "sys/magi0000.txt", "sys/mons0000.txt",
+        "sys/sys_0000.txt", "sys/name0003.txt", "sys/stat0002.dat", "scn/scn901_0.txt",
+        "scn/scn901_1.txt", "null0000.png", "VLGothic/VL-Gothic-Regular.ttf"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("data/") + f)) << f;
+  EXPECT_EQ(std::filesystem::file_size(dir.file("data/sys/item0003.dat")), 304u * 256u);
+  EXPECT_EQ(std::filesystem::file_size(dir.file("data/sys/magi0001.dat")), 121u * 256u);
 }
 
 }  // namespace

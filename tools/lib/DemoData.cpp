@@ -12,6 +12,9 @@
 #include "platform/Text16.h"
 
 #include "tools/lib/DemoFont.h"
+#include "tools/lib/DemoMaps.h"
+#include "tools/lib/DemoPictures.h"
+#include "tools/lib/DemoSounds.h"
 
 namespace {
 
@@ -326,6 +329,10 @@ bool BuildDemoData(const std::string& folder) {
   if (!dirTxt.Write(root + "dir.txt")) return false;
   std::string data = root + "data/";
   if (!BuildDemoTables(data)) return false;
-  if (!CopyDemoFont(data)) return false;
+  // Pictures with their lists, sounds with theirs, the font, and the maps
+  // with the start statistics and the common picture list.
+  if (!BuildDemoPictures(data) || !BuildDemoSounds(data) || !CopyDemoFont(data) ||
+      !BuildDemoMaps(data))
+    return Fail(data, "the data set is incomplete");
   return true;
 }
