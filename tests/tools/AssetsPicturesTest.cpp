@@ -14,6 +14,7 @@
 #include "platform/Png.h"
 #include "platform/Text16.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/AssetsFixture.h"
 #include "tools/lib/DemoFont.h"
 #include "tools/lib/DemoPictures.h"
 
@@ -56,22 +57,7 @@ RawPng ReadRaw(const std::string& path) {
   return r;
 }
 
-class AssetsPictures : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new testsupport::TempDir();
-    built_ = BuildDemoPictures(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static std::string File(const std::u16string& name) { return dir_->path() + text16::ToNativePath(name.c_str()); }
-  static testsupport::TempDir* dir_;
-  static bool built_;
-};
-testsupport::TempDir* AssetsPictures::dir_ = nullptr;
-bool AssetsPictures::built_ = false;
+using AssetsPictures = BuiltAssets<BuildDemoPictures>;
 
 // Every name of the three start-up lists (entries 0-423) must be a file the
 // staged loading can load; every file is an 8-bit palette PNG of the 512

@@ -11,26 +11,12 @@
 
 #include "platform/Text16.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/AssetsFixture.h"
 #include "tools/lib/DemoSounds.h"
 
 namespace {
 
-class AssetsSounds : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new testsupport::TempDir();
-    built_ = BuildDemoSounds(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static std::string File(const std::u16string& name) { return dir_->path() + text16::ToNativePath(name.c_str()); }
-  static testsupport::TempDir* dir_;
-  static bool built_;
-};
-testsupport::TempDir* AssetsSounds::dir_ = nullptr;
-bool AssetsSounds::built_ = false;
+using AssetsSounds = BuiltAssets<BuildDemoSounds>;
 
 struct Stream {
   OggVorbis_File vf{};
