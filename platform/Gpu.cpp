@@ -343,7 +343,8 @@ std::uint32_t GpuDevice::CreateTexture(GpuFormat format, int width, int height, 
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  while (gl.GetError() != GL_NO_ERROR) {
+  // Drop stale errors (bounded: a lost context may report one forever).
+  for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
   }
   if (format == GpuFormat::R8G8B8A8)
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
