@@ -281,18 +281,19 @@ bool Game::LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
     if (!ReadPageFile(path, p, *map, buf)) return false;
   }
 
-  files.MakeDataPath(path, map->files.Names[kMapFileFormations]);
-  if (!ReadFormationFile(path, *map, buf)) return false;
-
-  // The picture lists report their own missing files. Should they or the
-  // pictures fail, the wanted names go back to the current map's; slots
+  // The picture lists report their own missing files. Should anything from
+  // here on fail, the wanted names go back to the current map's; slots
   // already reloaded then differ from them and are reloaded at the next
   // change.
   std::memcpy(map->savedWanted, map_scene->Tables.PictureNameTable.Wanted[kMapPictureFirst],
               sizeof map->savedWanted);
-  CReSur textures;
-  if (!files.LoadMapPictureNames(mapPictureList) || !files.LoadCommonPictureNames(commonPictureList) ||
-      !textures.ReloadTextures(2) || !textures.ReloadTextures(3)) {
+  bool loaded = files.LoadMapPictureNames(mapPictureList) && files.LoadCommonPictureNames(commonPictureList);
+  if (loaded) {
+    files.MakeDataPath(path, map->files.Names[kMapFileFormations]);
+    CReSur textures;
+    loaded = ReadFormationFile(path, *map, buf) && textures.ReloadTextures(2) && textures.ReloadTextures(3);
+  }
+  if (!loaded) {
     RestoreWantedPictures(*map_scene, *map);
     return false;
   }

@@ -6,6 +6,7 @@
 #include "engine/COggVStm.h"
 #include "tests/support/SoundFixture.h"
 #include "tests/world/MapWorldFixture.h"
+#include "world/CLoadFile.h"
 #include "tools/lib/DemoMaps.h"
 #include "tools/lib/DemoPictures.h"
 
@@ -115,6 +116,9 @@ TEST_F(MapLoadTest, DemoMap901LoadsWithItsObjectsFromLayer18) {
   EXPECT_EQ(f.PictureSlots[0][2], 296) << "an empty slot's picture slot";
   EXPECT_EQ(f.KindFlags[kDemoFormationFirstBoss], 1);
   EXPECT_EQ(sys().BgmRestartRequest, 0);
+
+  EXPECT_TRUE(CLoadFile().FreeMapLayers());
+  EXPECT_EQ(m.LayerBuffer, nullptr);
 }
 
 TEST_F(MapLoadTest, ObjectStartsPagesAndFormationsFollowTheirFiles) {
@@ -207,7 +211,7 @@ TEST_F(MapLoadTest, DamagedFilesAreRefusedAndTheMapThatWasThereStays) {
       {"missing page file", 30, 20, 0, 0, 0, "scn/badp6.dat", "ファイルが見つかりません"},
       {"missing formation file", 30, 20, 0, 0, 0, "scn/badf.dat", "ファイルが見つかりません"},
       {"missing file list", 30, 20, 0, 0, 0, "scn/bad_0.txt", "ファイルが見つかりません"},
-      {"missing picture list", 30, 20, 0, 0, 0, "scn/pics_1.txt", "ファイルが見つかりません"},
+      {"missing picture list", 30, 20, 0, 0, 0, "scn/badpics_1.txt", "ファイルが見つかりません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,15 +226,16 @@ TEST_F(MapLoadTest, DamagedFilesAreRefusedAndTheMapThatWasThereStays) {
     if (c.cut > 0) layer.resize(layer.size() - static_cast<std::size_t>(c.cut));
     if (c.cut < 0) layer.resize(10);
     data.write("scn/badl.dat", layer);
+    // Its own picture list, whose names must not outlive a refused load.
+    data.write("scn/badpics_1.txt", FixedNames({u"grp\\bad.png"}));
     if (c.missing) std::remove(data.file(c.missing).c_str());
 
     const std::size_t shown = messages.boxes().size();
-    EXPECT_FALSE(LoadSmallMap(list));
+    EXPECT_FALSE(game->LoadMap(list.c_str(), u"scn\\badpics_1.txt", u"scn\\pics_2.txt"));
     ASSERT_EQ(messages.boxes().size(), shown + 1) << Shown();
     EXPECT_NE(messages.texts().back().find(c.message), std::string::npos) << messages.texts().back();
     EXPECT_EQ(messages.boxes().back().caption, u"Message");
     ExpectSame(before, Take());
-    if (c.missing && std::string(c.missing) == "scn/pics_1.txt") WriteSmallMap("ok", good);
   }
 }
 
