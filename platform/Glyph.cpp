@@ -196,6 +196,8 @@ bool GlyphFont::Create(const char16_t* face_name, int height, int width, GlyphQu
   FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_ppem * 64)),
                    static_cast<FT_F26Dot6>(std::lround(y_ppem * 64)), 72, 72);
   ascent_ = static_cast<int>(std::lround(asc * height / (asc + desc)));
+  // ClearType draws as plain antialiasing: the glyphs end up in textures,
+  // where sub-pixel colour fringes would only show as coloured edges.
   antialiased_ = quality != GlyphQuality::Default;
   return true;
 }
