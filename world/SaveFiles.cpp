@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Game.h"
 #include "engine/System.h"
 #include "platform/FileIo.h"
 #include "platform/MessageBox.h"
@@ -218,7 +217,11 @@ bool CLoadFile::WriteSave(const char16_t* path, int slot) {
   }
   // The slot image changes only once the file is safely written, so it
   // always shows what is on disk.
-  auto img = std::make_unique<SaveSlotImage>();
+  std::unique_ptr<SaveSlotImage> img(new (std::nothrow) SaveSlotImage());
+  if (!img) {
+    ReportCannotWrite(path);
+    return false;
+  }
   FillImageFromLive(*map_scene, *system, *img);
   std::vector<std::uint8_t> bytes(kSaveFileBytes);
   PackImage(*img, bytes.data());
