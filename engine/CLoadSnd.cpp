@@ -10,6 +10,7 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "platform/AudioThread.h"
+#include "platform/Clock.h"
 #include "platform/FileIo.h"
 #include "platform/MessageBox.h"
 #include "platform/Text16.h"
@@ -194,14 +195,14 @@ int CLoadSnd::StreamThreadProc(void* arg) {
   CXa2* xa2 = static_cast<CXa2*>(arg);
   StreamThreadState st;
   for (;;) {
-    std::uint32_t t0 = platform::AudioClockMillis();
+    std::uint32_t t0 = platform::TimeGetTime();
     if (!StreamCycle(xa2, st)) return 0;
     // The cycle is 100 ms. Sleeping out the rest of it keeps it to the
     // millisecond without holding a processor busy as a spin would.
     for (;;) {
-      std::int32_t left = 100 - static_cast<std::int32_t>(platform::AudioClockMillis() - t0);
+      std::int32_t left = 100 - static_cast<std::int32_t>(platform::TimeGetTime() - t0);
       if (left <= 0) break;
-      platform::AudioThreadSleep(static_cast<std::uint32_t>(left));
+      platform::Sleep(static_cast<std::uint32_t>(left));
     }
     if (std::atomic_ref<std::int32_t>(xa2->system->StreamStop).load()) return 0;
   }

@@ -1,7 +1,6 @@
 #include "platform/AudioThread.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <new>
 
@@ -40,18 +39,6 @@ void JoinAudioThread(AudioThread* thread) {
   if (!thread) return;
   pthread_join(thread->id, nullptr);
   delete thread;
-}
-
-std::uint32_t AudioClockMillis() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                                    static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
-}
-
-void AudioThreadSleep(std::uint32_t ms) {
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
 }
 
 }  // namespace platform

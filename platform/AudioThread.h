@@ -1,5 +1,4 @@
-// The background thread that streams the music, and the millisecond clock
-// and short waits it paces itself with.
+// The background thread that streams the music.
 #pragma once
 #include <cstdint>
 
@@ -11,11 +10,6 @@ struct AudioThread;
 AudioThread* StartAudioThread(int (*fn)(void*), void* arg);
 // Waits without limit for the thread to end, then frees the handle.
 void JoinAudioThread(AudioThread* thread);
-
-// Milliseconds on a steady clock; wraps at 2^32 (compare differences).
-std::uint32_t AudioClockMillis();
-// Sleeps about ms milliseconds.
-void AudioThreadSleep(std::uint32_t ms);
 
 // For tests: while set, StartAudioThread fails.
 void SetAudioThreadFailureForTests(bool fail);

@@ -12,11 +12,13 @@
 #include "engine/CLoadSnd.h"
 #include "engine/COggVStm.h"
 #include "engine/CXa2.h"
+#include "engine/Game.h"
 #include "engine/System.h"
 #include "platform/AudioThread.h"
 #include "platform/Text16.h"
 #include "tests/support/SoundFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/lib/DemoSounds.h"
 
 namespace {
 
@@ -106,6 +108,23 @@ class MusicStream : public MusicBase {
     if ((xi + n) * 2 > x.size() || (yi + n) * 2 > y.size()) return false;
     return std::equal(x.begin() + 2 * xi, x.begin() + 2 * (xi + n), y.begin() + 2 * yi);
   }
+  // out plays ref from frame 0 to the loop end, then passes of the loop:
+  // each jump back comes after the loop end by less than one read.
+  static void ExpectLoops(const Pcm& out, const Pcm& ref, std::size_t start, std::size_t length, int passes) {
+    const std::size_t end = start + length;
+    ASSERT_TRUE(SameFrames(out, 0, ref, 0, end)) << "plays from frame 0 to the loop end";
+    std::size_t jump = end;
+    while (jump < end + kOneReadFrames && SameFrames(out, jump, ref, jump, 1)) ++jump;
+    ASSERT_LT(jump, end + kOneReadFrames);
+    std::size_t pass_start = jump;
+    for (int pass = 0; pass < passes; ++pass) {
+      ASSERT_TRUE(SameFrames(out, pass_start, ref, start, length)) << "pass " << pass;
+      std::size_t n = length;
+      while (n < length + kOneReadFrames && SameFrames(out, pass_start + n, ref, start + n, 1)) ++n;
+      ASSERT_LT(n, length + kOneReadFrames) << "pass " << pass;
+      pass_start += n;
+    }
+  }
   static bool Silent(const Pcm& p) {
     for (auto v : p)
       if (v) return false;
@@ -129,25 +148,11 @@ TEST_F(MusicStream, AWholeTrackLoopPlaysSeamlesslyOverAndOver) {
 }
 
 TEST_F(MusicStream, ALoopInTheMiddleJumpsBackWithinOneRead) {
-  const std::size_t start = 20000, length = 30000, end = start + length;
+  const std::size_t start = 20000, length = 30000;
   Open(1, "a.ogg", Sli(start, length));
   MakeVoice();
   sys.BgmTrack = 1;
-  Pcm out = Play(20);
-  ASSERT_TRUE(SameFrames(out, 0, a, 0, end)) << "plays from frame 0 to the loop end";
-  // Where the first pass leaves the stream: after the loop end, by less than one read.
-  std::size_t jump = end;
-  while (jump < end + kOneReadFrames && SameFrames(out, jump, a, jump, 1)) ++jump;
-  ASSERT_LT(jump, end + kOneReadFrames);
-  // Each pass from the loop start runs the loop length, give or take a read.
-  std::size_t pass_start = jump;
-  for (int pass = 0; pass < 3; ++pass) {
-    ASSERT_TRUE(SameFrames(out, pass_start, a, start, length)) << "pass " << pass;
-    std::size_t n = length;
-    while (n < length + kOneReadFrames && SameFrames(out, pass_start + n, a, start + n, 1)) ++n;
-    ASSERT_LT(n, length + kOneReadFrames) << "pass " << pass;
-    pass_start += n;
-  }
+  ExpectLoops(Play(20), a, start, length, 3);
 }
 
 TEST_F(MusicStream, TrackZeroPlaysOutThenSilenceAndTheTrackResumesWhereItWas) {
@@ -229,6 +234,52 @@ TEST_F(MusicStream, RewindsFromAnotherThreadNeverMeetAFill) {
   Pcm got(kBgmHalfFrames * 2);
   std::memcpy(got.data(), half.data(), half.size());
   EXPECT_TRUE(SameFrames(got, 0, a, 0, kBgmHalfFrames));
+}
+
+// The demo data set's own music: its loop files and its loop seam.
+TEST_F(MusicStream, TheDemoTracksLoopAtTheirLoopFiles) {
+  ASSERT_TRUE(BuildDemoSounds(dir.path() + "demo"));
+  const std::string native = dir.path() + "demo/" + text16::ToNativePath(DemoTrackName(1).c_str());
+  Pcm ref = DecodeOggFile(native);
+  COggVStm stm(&sys);
+  CLoadSnd snd(&xa2, &sys);
+  for (int t = 0; t < kDemoTrackCount; ++t) {
+    std::u16string path = dir.game_path() + u"demo\\" + DemoTrackName(t);
+    ASSERT_TRUE(stm.OpenStream(path.c_str(), t)) << t;
+    ASSERT_TRUE(snd.ReadLoopFile((path + u".sli").c_str(), t)) << t;
+    EXPECT_EQ(sys.LoopStart[t], DemoTrackLoop(t).loopStart) << t;
+    EXPECT_EQ(sys.LoopLength[t], DemoTrackLoop(t).loopLength) << t;
+  }
+  for (int e = 0; e < kDemoEffectCount; ++e)
+    EXPECT_TRUE(xa2.LoadOggSe((dir.game_path() + u"demo\\" + DemoEffectName(e)).c_str(), e)) << e;
+  MakeVoice();
+  sys.BgmTrack = 1;
+  const DemoLoop lp = DemoTrackLoop(1);
+  const int buffers = static_cast<int>((lp.loopStart + 2 * lp.loopLength) / kBgmHalfFrames + 2);
+  ExpectLoops(Play(buffers), ref, lp.loopStart, lp.loopLength, 1);
+}
+
+// Game::StepBgmFade reaches the music voice.
+TEST_F(MusicStream, TheMusicFadeInStepsTheVoiceVolume) {
+  MakeVoice();
+  Game game;
+  System* own = game.system;
+  CXa2* own_xa2 = game.xa2;
+  game.system = &sys;
+  game.xa2 = &xa2;
+  Game::ResetBgmFadeLatch();
+  sys.BgmVolume = 10000;
+  sys.BgmFadeInRequest = 1;
+  game.StepBgmFade();
+  EXPECT_FLOAT_EQ(xa2.bgm_voice->GetVolume(), 0.0f);
+  for (int i = 0; i < 50; ++i) game.StepBgmFade();
+  EXPECT_NEAR(xa2.bgm_voice->GetVolume(), 0.5f, 1e-5);
+  for (int i = 0; i < 50; ++i) game.StepBgmFade();
+  EXPECT_EQ(sys.BgmFadeInRequest, 0);
+  EXPECT_FLOAT_EQ(xa2.bgm_voice->GetVolume(), 1.0f);
+  game.system = own;
+  game.xa2 = own_xa2;
+  game.DeleteObjects();
 }
 
 TEST_F(MusicStream, ACycleDecodesAtMostTwoHalves) {
