@@ -179,6 +179,34 @@ TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
     EXPECT_GT(Drawn(p, x, y, w, h), 300) << m.what << " on sheet " << m.picture;
     EXPECT_GT(Drawn(p, x + (m.sizeType % 2 ? 128 : 64), y, w, h), 300) << m.what << " acting";
   }
+  // Map tiles: the 16 x 16 cell of value v at (16 (v & 255), 16 (v >> 8))
+  // of its layer's sheet; animated tiles have four different frames.
+  struct Tile {
+    int sheet;
+    std::uint16_t value;
+    int frames;
+  };
+  for (const Tile& t : {Tile{0, kTileGrass, 1}, Tile{0, kTileDarkGrass, 1}, Tile{1, kTileWater, 4},
+                        Tile{1, kTileShore, 4}, Tile{1, kTileRapids, 4}, Tile{2, kTileDoor, 1},
+                        Tile{2, kTileRoofBlue, 1}, Tile{3, kTileShadow, 1}, Tile{4, kTileTreeTop, 1},
+                        Tile{5, kTileTorch, 4}, Tile{5, kTileFastSparkle, 4}, Tile{6, kTileBanner, 1},
+                        Tile{7, kTileLight, 1}}) {
+    SCOPED_TRACE(testing::Message() << "sheet " << t.sheet << " value " << t.value);
+    const RawPng p = ReadRaw(File(kDemoTileSheets[t.sheet]));
+    ASSERT_TRUE(p.ok);
+    const int x = 16 * (t.value & 255), y = 16 * (t.value >> 8);
+    ASSERT_LE(y + 16, static_cast<int>(p.height));
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < t.frames; ++f) {
+      EXPECT_GT(Drawn(p, x + 16 * f, y, 16, 16), 8) << "frame " << f;
+      std::vector<int> cell;
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) cell.push_back(p.At(x + 16 * f + i, y + j));
+      for (const auto& earlier : frames) EXPECT_NE(cell, earlier) << "frame " << f;
+      frames.push_back(cell);
+    }
+    EXPECT_EQ(Drawn(p, 0, 0, 16, 16), 0);  // value 0 is the empty cell
+  }
   // Battle backgrounds fill their 432 x 256 cell.
   const RawPng bg = ReadRaw(File(DemoPictureName(280)));
   ASSERT_TRUE(bg.ok);

@@ -213,8 +213,14 @@ bool WritePalettePng(const std::string& path, const Canvas& cv) {
   std::vector<png_byte> idx(px.size(), 0);
   std::map<Colour, png_byte> seen;
   bool cube = false;
+  Colour last = kClear;
+  png_byte lastIdx = 0;
   for (std::size_t i = 0; i < px.size(); ++i) {
     if (px[i] == kClear) continue;
+    if (px[i] == last) {  // runs of one colour are the common case
+      idx[i] = lastIdx;
+      continue;
+    }
     auto it = seen.find(px[i]);
     if (it == seen.end()) {
       if (palette.size() == 256) {
@@ -226,6 +232,8 @@ bool WritePalettePng(const std::string& path, const Canvas& cv) {
                                   static_cast<png_byte>(B(px[i]))});
     }
     idx[i] = it->second;
+    last = px[i];
+    lastIdx = it->second;
   }
   if (cube) {
     // 6 x 7 x 6 levels of red, green and blue: indices 1-252.
@@ -985,7 +993,7 @@ std::vector<TileDef> TileDefs() {
     c.Rect(x, y, 16, 4 + (f == 1 || f == 2), Rgb(232, 214, 160));
     c.Rect(x, y + 4 + (f == 1 || f == 2), 16, 1, kWhite);
   }, 4);
-  add(1, 0x0800 + 4, water(Rgb(80, 140, 230), kWhite), 4);  // rapids
+  add(1, kTileRapids, water(Rgb(80, 140, 230), kWhite), 4);
   // Slot 162: things on the ground.
   add(2, kTileWall, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, stone, stoneD, 4); });
   add(2, kTileWallTop, [=](Canvas& c, int x, int y, Noise&) {
@@ -1098,10 +1106,11 @@ std::vector<TileDef> TileDefs() {
   });
   // Slot 165: animated over the figures.
   add(5, kTileTorch, [](Canvas& c, int x, int y, Noise&) {
+    static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};
     const int f = (x / 16) % 4;
     c.Rect(x + 7, y + 9, 2, 7, Rgb(110, 70, 40));
-    c.Ellipse(x + 7.5, y + 7 - (f % 2), 3 + (f == 2), 4 + (f % 2), Rgb(255, 140, 40));
-    c.Ellipse(x + 7.5, y + 8 - (f % 2), 1.5, 2, Rgb(255, 240, 150));
+    c.Ellipse(x + 7.5, y + 7 - kLift[f], kWide[f], kTall[f], Rgb(255, 140, 40));
+    c.Ellipse(x + 7.5 + (f == 3) - (f == 1), y + 8 - kLift[f], 1.5, 2, Rgb(255, 240, 150));
   }, 4);
   add(5, kTileFountain, [](Canvas& c, int x, int y, Noise&) {
     const int f = (x / 16) % 4;

@@ -73,10 +73,11 @@ enum DemoTile : std::uint16_t {
   kTileDarkGrass = 0x000C,   // forest floor
   // Slot 161, animated ground (layers 1, 5): each tile is four frames in
   // columns c..c+3; the value names frame 0. Rows 0-7 animate slowly.
-  kTileWater = 0x0000 + 4,   // (column 4) still water, ripples
+  kTileWater = 0x0004,       // still water with ripples
   kTileDeepWater = 0x0008,
   kTileLava = 0x000C,
   kTileShore = 0x0010,       // water with a sandy top edge
+  kTileRapids = 0x0804,      // rows from 8 animate fast
   // Slot 162, objects on the ground (layers 3, 7).
   kTileWall = 0x0001,        // stone wall face
   kTileWallTop = 0x0002,     // top of a stone wall
@@ -105,9 +106,9 @@ enum DemoTile : std::uint16_t {
   kTileArch = 0x0003,
   kTileLampTop = 0x0004,
   // Slot 165, animated over the objects (layer 11): four frames each.
-  kTileTorch = 0x0000 + 4,   // flame, frames in columns 4-7
+  kTileTorch = 0x0004,       // a flame
   kTileFountain = 0x0008,
-  kTileFastSparkle = 0x0800 + 4,  // rows from 8 animate fast
+  kTileFastSparkle = 0x0804, // rows from 8 animate fast
   // Slot 166, over the objects (layer 13).
   kTileBranches = 0x0001,
   kTileBanner = 0x0002,
