@@ -1,6 +1,4 @@
 // The map layer buffer and the plain file helpers of CLoadFile.
-#include <cstdio>
-
 #include "platform/FileIo.h"
 #include "platform/Text16.h"
 #include "world/CLoadFile.h"

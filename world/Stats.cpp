@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/Game.h"
-#include "engine/System.h"
 #include "platform/FileIo.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
