@@ -1,66 +1,16 @@
 #include "tests/support/GlTest.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "engine/CObjectIcDX.h"
 #include "platform/MainWindow.h"
+#include "tests/support/Xvfb.h"
 
 namespace testsupport {
 
 namespace {
-
-pid_t g_xvfb = 0;
-
-void StopXvfb() {
-  if (g_xvfb > 0) {
-    kill(g_xvfb, SIGTERM);
-    waitpid(g_xvfb, nullptr, 0);
-    g_xvfb = 0;
-  }
-}
-
-// Starts Xvfb on the first free display number and points DISPLAY at it.
-bool StartXvfb(std::string* why) {
-  for (int n = 90; n < 140; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    struct stat st;
-    if (stat(lock.c_str(), &st) == 0) continue;
-    std::string disp = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid < 0) break;
-    if (pid == 0) {
-      int devnull = open("/dev/null", 1);
-      if (devnull >= 0) dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", (char*)nullptr);
-      _exit(127);
-    }
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    for (int i = 0; i < 100; ++i) {
-      if (stat(sock.c_str(), &st) == 0) {
-        g_xvfb = pid;
-        std::atexit(StopXvfb);
-        setenv("DISPLAY", disp.c_str(), 1);
-        return true;
-      }
-      if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // it gave up: try the next number
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  if (why) *why = "Xvfb could not be started";
-  return false;
-}
 
 // A window on the video driver now chosen, and whether a 3.3 core context
 // can be made on it.
@@ -100,8 +50,13 @@ SDL_Window* GlWindow(std::string* why) {
     window = TryWindow(&reason);
     if (!window) {
       failure = "offscreen: " + reason;
+      // A private X server for the rest of the program's life; it ends at exit.
+      static XvfbDisplay xvfb;
       setenv("SDL_VIDEODRIVER", "x11", 1);
-      if (StartXvfb(&reason)) window = TryWindow(&reason);
+      if (xvfb.ok())
+        window = TryWindow(&reason);
+      else
+        reason = xvfb.error();
       if (!window) failure += "; x11: " + reason;
     }
     if (window) platform::SetMainWindow(window);
