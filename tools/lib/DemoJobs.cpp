@@ -91,7 +91,10 @@ bool BuildDemoFilesCached(const char* kind, const char* stamp, const std::string
   const fs::path cache = CacheFolder(kind, stamp);
   const CacheLock lock(cache);
   std::error_code ec;
-  if (!cache.empty() && fs::exists(cache / "complete", ec) && CopyFiles(cache, dataDir, files)) return true;
+  if (!cache.empty() && fs::exists(cache / "complete", ec)) {
+    if (CopyFiles(cache, dataDir, files)) return true;
+    fs::remove_all(cache, ec);  // damaged or from another file list: build it anew
+  }
   if (!build()) return false;
   if (!cache.empty()) FillCache(cache, dataDir, files, kind);
   return true;
