@@ -3,11 +3,13 @@
 // file at a time.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,7 @@ struct MissingCase {
   const char16_t* failure;  // the "Error" box after the missing-file one, or null
   int soundMode;
 };
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << text16::ToUtf8(c.file); }
 
 class GameDataMissingTest : public GameDataLoadTest,
                             public ::testing::WithParamInterface<MissingCase> {};
@@ -253,7 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{u"sys\\magi0000.txt", nullptr, 0},
                       MissingCase{u"sys\\mons0000.txt", nullptr, 0},
                       MissingCase{u"sys\\sys_0000.txt", nullptr, 0},
-                      MissingCase{u"sys\\name0003.txt", nullptr, 0}));
+                      MissingCase{u"sys\\name0003.txt", nullptr, 0}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) {
+      std::string n;
+      for (char c : text16::ToUtf8(info.param.file)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return n;
+    });
 
 TEST_F(GameDataLoadTest, StepsBeforeAFailureStayLoaded) {
   std::string names = Data("sys/name0003.txt");
