@@ -101,35 +101,6 @@ void SwitchFullScreen(System& s) {
   s.FullScreenToggleRequest = 0;
 }
 
-void CheckDevice(CDx_Gr& gr) {
-  std::int32_t reason = gr.CheckDevice();
-  if (reason == kDeviceOk) return;
-  if (reason == kDeviceHung || reason == kDeviceReset) {
-    gr.ReleaseAll();
-    bool rebuilt = gr.Init() >= 0;
-    Message(u"失敗しました。");
-    if (rebuilt) gr.CheckDevice();  // read once more, result ignored
-    return;
-  }
-  Message(u"失敗しました。");
-}
-
-// Device-loss recovery; false means teardown.
-bool RecoverDevice(Game& game) {
-  System& s = *game.system;
-  game.map_scene->State.PictureReloadPending = 1;
-  game.dx_gr->ReleaseAll();
-  if (game.dx_gr->Init() < 0) {
-    Message(u"DirectGraphicsの初期化に失敗しました。");
-    return false;
-  }
-  CReSur pictures;
-  if (!pictures.ReloadTextures(0)) return false;  // the loader has said why
-  game.map_scene->Data.TalkTextState.RedrawAll = 1;
-  s.DeviceLost = 0;
-  return true;
-}
-
 void RunScene(Game& game, std::int32_t scene) {
   switch (scene) {
     case kSceneTitle:
@@ -222,6 +193,34 @@ void CountPlayTime(System& s, std::int32_t scene) {
 }
 
 void ResetPlayTimeLatches() { g_play_latches = PlayTimeLatches{}; }
+
+void CheckDevice(CDx_Gr& gr) {
+  std::int32_t reason = gr.CheckDevice();
+  if (reason == kDeviceOk) return;
+  if (reason == kDeviceHung || reason == kDeviceReset) {
+    gr.ReleaseAll();
+    bool rebuilt = gr.Init() >= 0;
+    Message(u"失敗しました。");
+    if (rebuilt) gr.CheckDevice();  // read once more, result ignored
+    return;
+  }
+  Message(u"失敗しました。");
+}
+
+bool RecoverDevice(Game& game) {
+  System& s = *game.system;
+  game.map_scene->State.PictureReloadPending = 1;
+  game.dx_gr->ReleaseAll();
+  if (game.dx_gr->Init() < 0) {
+    Message(u"DirectGraphicsの初期化に失敗しました。");
+    return false;
+  }
+  CReSur pictures;
+  if (!pictures.ReloadTextures(0)) return false;  // the loader has said why
+  game.map_scene->Data.TalkTextState.RedrawAll = 1;
+  s.DeviceLost = 0;
+  return true;
+}
 
 void DeriveSettings(System& s) {
   switch (s.OptionBytesA[2]) {

@@ -5,6 +5,8 @@
 #include "platform/Window.h"
 
 class System;
+class CDx_Gr;
+class Game;
 
 int GameMain(int argc, char** argv);
 
@@ -56,3 +58,10 @@ bool PumpMessage();
 
 // Releases everything in order and deletes the Game; true.
 bool ReleaseGame();
+
+// Loop step 7: the device check (a hung or reset device is rebuilt; every
+// failure is reported).
+void CheckDevice(CDx_Gr& gr);
+// Loop step 8, when DeviceLost is set: a new device and the pictures back.
+// False means teardown (the reason has been shown).
+bool RecoverDevice(Game& game);
