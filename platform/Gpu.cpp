@@ -99,6 +99,7 @@ struct GlFunctions {
 };
 
 GlFunctions gl;
+bool g_gl_loaded = false;  // every entry point of the list was found
 GpuStatus g_simulated_loss = GpuStatus::Ok;
 
 // The blend states: source and destination colour factors.
@@ -168,7 +169,8 @@ int GpuDevice::Create(SDL_Window* window) {
   }
   context_ = ctx;
   window_ = window;
-  if (!gl.Load()) {
+  g_gl_loaded = gl.Load();
+  if (!g_gl_loaded) {
     Destroy();
     return kGpuNoFunctions;
   }
@@ -231,7 +233,7 @@ int GpuDevice::Create(SDL_Window* window) {
 void GpuDevice::Destroy() {
   if (!context_) return;
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-  if (gl.DeleteProgram) {
+  if (g_gl_loaded) {
     if (program_) gl.DeleteProgram(program_);
     if (vao_) gl.DeleteVertexArrays(1, &vao_);
     GLuint bufs[3] = {vbo_, strip_ibo_, quad_ibo_};
