@@ -10,6 +10,7 @@
 #include "platform/Text16.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
+#include "world/PackedBytes.h"
 #include "world/TextFormats.h"
 
 namespace {
@@ -76,13 +77,6 @@ bool ReadPacked(const CLoadFile& lf, const char16_t* name, std::vector<std::uint
   return true;
 }
 
-std::int32_t Int32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) |
-                                   static_cast<std::uint32_t>(b[at + 1]) << 8 |
-                                   static_cast<std::uint32_t>(b[at + 2]) << 16 |
-                                   static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 }  // namespace
 
 void CLoadFile::MakeDataPath(char16_t (&out)[kPathUnits], const char16_t* name) const {
@@ -101,8 +95,8 @@ bool CLoadFile::LoadItemRecords() {
     std::size_t at = static_cast<std::size_t>(k) * kPackedRecordBytes;
     r[ItemRecord::Index] = k;
     for (int i = 0; i < 11; ++i) r[ItemRecord::BattleTarget + i] = b[at + 64 + i];
-    r[ItemRecord::Value] = Int32At(b, at + 80);
-    r[ItemRecord::Price] = Int32At(b, at + 84);
+    r[ItemRecord::Value] = ReadI32Le(&b[at + 80]);
+    r[ItemRecord::Price] = ReadI32Le(&b[at + 84]);
     for (int c = 0; c < kCharacterCount; ++c) r[ItemRecord::CannotEquip + c] = b[at + 96 + c];
   }
   return true;

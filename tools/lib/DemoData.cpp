@@ -15,6 +15,7 @@
 #include "tools/lib/DemoMaps.h"
 #include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoSounds.h"
+#include "world/PackedBytes.h"
 
 namespace {
 
@@ -193,11 +194,6 @@ bool TextLines(const Row& r, const std::string& text, std::size_t maxLines,
   return true;
 }
 
-void PutInt32(std::string& rec, int at, long v) {
-  auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
-  for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
 bool PutByte(const Row& r, std::string& rec, int at, long v) {
   if (v < 0 || v > 255) return Fail(r.where, "value " + std::to_string(v) + " does not fit a byte");
   rec[at] = static_cast<char>(v);
@@ -221,10 +217,9 @@ bool BuildItems(const std::string& dir) {
     // Fields 1-11 at bytes 64-74, value and price at 80 and 84.
     for (int i = 0; i < 11; ++i)
       if (!PutByte(r, rec, 64 + i, v[i])) return false;
-    PutInt32(rec, 80, v[11]);
-    PutInt32(rec, 84, v[12]);
+    WriteI32Le(reinterpret_cast<std::uint8_t*>(&rec[80]), static_cast<std::int32_t>(v[11]));
+    WriteI32Le(reinterpret_cast<std::uint8_t*>(&rec[84]), static_cast<std::int32_t>(v[12]));
     if (r.fields[3] != "-") {
-      std::vector<long> ids;
       std::istringstream ss(r.fields[3]);
       std::string w;
       while (ss >> w) {
@@ -255,11 +250,8 @@ bool BuildMagic(const std::string& dir) {
     if (!CheckName(r, name, 12)) return false;
     std::vector<long> v;
     if (!ParseNumbers(r, r.fields[2], 6, v)) return false;
-    for (int i = 0; i < 6; ++i) {
-      std::string cell(1, '\0');
-      if (!PutByte(r, cell, 0, v[i])) return false;
-      table[static_cast<std::size_t>(r.id) * kRecordBytes + 64 + i] = cell[0];
-    }
+    for (int i = 0; i < 6; ++i)
+      if (!PutByte(r, table, static_cast<int>(r.id) * kRecordBytes + 64 + i, v[i])) return false;
     names[r.id] = name;
     if (!TextLines(r, r.fields[3], kTextLines, texts[r.id + 1])) return false;
   }
