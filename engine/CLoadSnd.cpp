@@ -18,15 +18,15 @@
 namespace {
 
 // The text of a loop file as a Unicode text-mode stream reads it: UTF-16LE
-// after an FF FE mark (also without a mark), UTF-8 after EF BB BF, and every
-// CR LF read as LF.
+// after an FF FE mark, otherwise UTF-8 (after its EF BB BF mark or without
+// one), and every CR LF read as LF.
 std::u16string DecodeLoopText(const std::vector<std::uint8_t>& b) {
   std::u16string raw;
-  if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-    raw = text16::FromUtf8(std::string(b.begin() + 3, b.end()));
+  if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    for (std::size_t i = 2; i + 1 < b.size(); i += 2) raw.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
   } else {
-    std::size_t i = (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) ? 2 : 0;
-    for (; i + 1 < b.size(); i += 2) raw.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+    std::size_t skip = (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
+    raw = text16::FromUtf8(std::string(b.begin() + static_cast<std::ptrdiff_t>(skip), b.end()));
   }
   std::u16string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"only comments", U16(u";a\r\n;b\r\n"), 0, 0},
         LoopCase{"empty", U16(u""), 0, 0},
         LoopCase{"a long comment splits into a second read", U16(u";" + kLong + u"\r\nLoopStart=5\r\nLoopLength=7\r\n"), 0, 7},
-        LoopCase{"no byte-order mark", U16(u"LoopStart=3\r\nLoopLength=4").substr(2), 3, 4},
+        LoopCase{"no byte-order mark reads as UTF-8", "LoopStart=3\r\nLoopLength=4", 3, 4},
         LoopCase{"UTF-8 with its mark", "\xEF\xBB\xBFLoopStart=8\r\nLoopLength=9\r\n", 8, 9},
         LoopCase{"LF only", U16(u"LoopStart=1\nLoopLength=2\n"), 1, 2},
         LoopCase{"big numbers", U16(u"LoopStart=4294967295\r\nLoopLength=99999999999\r\n"), 4294967295u, 4294967295u}));
