@@ -23,6 +23,7 @@
 #include "tests/support/SoundFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/DataLoadDemoSet.h"
+#include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoSounds.h"
 #include "world/MapSceneEntity.h"
 #include "world/TextFormats.h"
@@ -115,9 +116,10 @@ TEST_F(GameDataLoadTest, FullLoadFillsEveryTable) {
   EXPECT_EQ(d.TalkTextTable[0][6], u'謎');
   EXPECT_EQ(d.ItemTextTable[2][6], u'傷');
   EXPECT_EQ(d.MagicTextTable[12][6], u'敵');
-  // Picture lists: every staged entry names a file, and the map and common
-  // lists are in place.
-  for (int i = 0; i < 424; ++i) EXPECT_NE(t.PictureNameTable.Wanted[i][0], 0) << "picture " << i;
+  // Picture lists: the base, map and common lists each at their entries.
+  for (int i = 0; i < 424; ++i)
+    EXPECT_EQ(std::u16string(t.PictureNameTable.Wanted[i]), DemoPictureName(i)) << "picture " << i;
+  EXPECT_EQ(t.PictureNameTable.Wanted[424][0], 0);
   // Step 8 and the leading staged step.
   EXPECT_EQ(map().State.CurrentMap, 0);
   EXPECT_EQ(map().State.CountdownMap, 0);
