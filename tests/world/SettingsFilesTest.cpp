@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -44,15 +45,15 @@ std::string CanonicalIni() {
   return b;
 }
 
+// (What the defaults then give is ShellSettings.NoGameIniGivesTheDocumentedDefaults.)
 TEST_F(Settings, MissingGameIniKeepsTheDefaults) {
+  const System fresh;
+  sys.BgmVolume = 7;
   EXPECT_FALSE(files.ReadGameIni(Path(u"Game.ini").c_str()));
-  DeriveSettings(sys);
-  EXPECT_EQ(sys.VSync, 1);
-  EXPECT_EQ(sys.PacingPattern, 1);
-  EXPECT_EQ(sys.SoundMode, 2);
-  EXPECT_EQ(sys.Input.InputModeSetting, 1);
-  EXPECT_EQ(sys.DataDirRelative, 1);
-  EXPECT_EQ(sys.FontQuality, 1);
+  EXPECT_EQ(std::memcmp(sys.OptionBytesA, fresh.OptionBytesA, sizeof fresh.OptionBytesA), 0);
+  EXPECT_EQ(std::memcmp(sys.OptionBytesB, fresh.OptionBytesB, sizeof fresh.OptionBytesB), 0);
+  EXPECT_FLOAT_EQ(sys.TexelInsetSetting, fresh.TexelInsetSetting);
+  EXPECT_EQ(sys.BgmVolume, 7);
 }
 
 TEST_F(Settings, GameIniIsReadByItsByteMapAndWrittenBackByteForByte) {
