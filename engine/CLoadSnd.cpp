@@ -98,7 +98,6 @@ bool CLoadSnd::ReadLoopFile(const char16_t* path, int track) {
   // finds the end, so the second line is the one looked at.
   r.SkipComments();
   system->LoopLength[track] = r.Value(u"LoopLength=");
-  r.Next();
   return true;
 }
 
