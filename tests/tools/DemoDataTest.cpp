@@ -158,11 +158,13 @@ TEST(DemoContentTest, MalformedContentIsRefused) {
   };
   for (const char* f : {"items.txt", "magic.txt", "monsters.txt", "system.txt", "talks.txt"}) copy(f);
   // A name too long for its slot (W - 2 = 8 units for characters), a line
-  // with too many fields, an id given twice.
+  // with too many fields, a character no glyph page has, an id given twice.
   content.write("characters.txt", "0 | とても長すぎる名前です\n");
   setenv("TAMSI_CONTENT_DIR", content.path().c_str(), 1);
   EXPECT_FALSE(BuildDemoTables(out.path()));
   content.write("characters.txt", "0 | ソラ | extra\n");
+  EXPECT_FALSE(BuildDemoTables(out.path()));
+  content.write("characters.txt", "0 | ソラ♪\n");  // no glyph page holds U+266A
   EXPECT_FALSE(BuildDemoTables(out.path()));
   content.write("characters.txt", "0 | ソラ\n0 | リオ\n");
   EXPECT_FALSE(BuildDemoTables(out.path()));

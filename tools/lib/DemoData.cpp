@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/Text16.h"
-
 #include "tools/lib/DemoFont.h"
 #include "tools/lib/DemoMaps.h"
 #include "tools/lib/DemoPictures.h"
@@ -145,6 +144,20 @@ bool CheckName(const Row& r, const std::u16string& name, int w) {
   if (static_cast<int>(name.size()) > w - 2)
     return Fail(r.where, "name longer than " + std::to_string(w - 2) + " units");
   if (name.find_first_of(u"\r\n") != std::u16string::npos) return Fail(r.where, "line end in name");
+  // Names and interface texts are drawn from the glyph pages, which hold
+  // only these ranges.
+  static constexpr char16_t kGlyphRanges[][2] = {{0x0020, 0x007F}, {0x2160, 0x217F}, {0x25A0, 0x25FF},
+                                                 {0x3000, 0x30FF}, {0x31F0, 0x31FF}, {0x4E00, 0x9FFF},
+                                                 {0xFF00, 0xFFEF}};
+  for (char16_t u : name) {
+    bool drawn = false;
+    for (const auto& g : kGlyphRanges) drawn = drawn || (u >= g[0] && u <= g[1]);
+    if (!drawn) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(u));
+      return Fail(r.where, std::string("U+") + code + " has no glyph page");
+    }
+  }
   return true;
 }
 
