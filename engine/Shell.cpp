@@ -42,7 +42,6 @@ struct ShellGlobals {
   platform::WindowPlacement saved_placement;  // the windowed placement kept in full screen
   std::uint32_t process_id = 0;
   std::uint32_t thread_id = 0;
-  bool window_made = false;
   char16_t font_path[520] = {};
 };
 ShellGlobals g_shell;
