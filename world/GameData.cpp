@@ -58,6 +58,8 @@ void FillGlyphTable(char16_t (&table)[kGlyphTableUnits]) {
 // The sound effects, then the music streams (which start the music thread).
 bool LoadSounds(System* sys, MapSceneEntity* map, CXa2* xa2) {
   CLoadFile files;
+  files.system = sys;
+  files.map_scene = map;
   if (!files.LoadSoundNames()) return false;
   auto& names = map->Tables.SoundNameTable.Names;
   for (int g = 0; g < kSeCount; ++g) {
@@ -78,7 +80,10 @@ bool Game::LoadGameData() {
   MapSceneEntity* map = map_scene;
   if (!sys || !map) return false;
   DataTables& data = map->Data;
+  // The helpers work on this game's objects, whatever g_game holds.
   CLoadFile files;
+  files.system = sys;
+  files.map_scene = map;
 
   FillTrigTable(map->Tables.TrigTable);
   if (!files.LoadItemRecords() || !files.LoadMagicRecords()) return false;
@@ -114,6 +119,9 @@ bool Game::LoadGameData() {
   FillGlyphTable(data.GlyphTable);
 
   CReSur resur;
+  resur.dx_gr = dx_gr;
+  resur.system = sys;
+  resur.map_scene = map;
   if (!resur.ReloadTextures(0)) {
     ShowLoadFailure(u"失敗しました。4");
     return false;
