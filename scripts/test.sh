@@ -8,6 +8,9 @@ bash scripts/deps.sh
 build=${TAMSI_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSI_SANITIZE=ON -DTAMSI_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# Headless as in CI, whatever the caller's desktop: a test that needs a
+# display starts its own.
+unset DISPLAY WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
