@@ -32,6 +32,7 @@ constexpr int kCharacters = 48;
 constexpr int kRecordBytes = 256;
 constexpr int kTextLines = 5;  // shown lines of a six-line text (the first is hidden)
 constexpr int kTextUnits = 800;
+constexpr std::size_t kTextLineUnits = 32;
 
 bool Fail(const std::string& where, const std::string& why) {
   std::fprintf(stderr, "make_demo_data: %s: %s\n", where.c_str(), why.c_str());
@@ -202,8 +203,12 @@ bool TextLines(const Row& r, const std::string& text, std::size_t maxLines,
   if (text.empty()) return true;
   for (const std::string& l : Split(text, "/")) out.push_back(text16::FromUtf8(l));
   if (out.size() > maxLines) return Fail(r.where, "more than " + std::to_string(maxLines) + " lines");
-  for (const auto& l : out)
+  for (const auto& l : out) {
     if (l.find_first_of(u"\r\n") != std::u16string::npos) return Fail(r.where, "line end in text");
+    // The typewriter draws 25 pixels a character; the message and
+    // description windows hold about 33.
+    if (l.size() > kTextLineUnits) return Fail(r.where, "a text line longer than 32 characters");
+  }
   return true;
 }
 
