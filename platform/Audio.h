@@ -5,7 +5,9 @@
 // copied: their bytes must stay alive until the buffer is played or flushed.
 //
 // The voices are mixed in the device's callback by AudioEngine::Mix, which
-// tests may also call directly (see SetAudioManualMixForTests).
+// tests may also call directly (see SetAudioManualMixForTests). Voices play
+// at the device's own rate, never resampled: frequency ratios, stream
+// categories and effect chains have no meaning here.
 #pragma once
 #include <cstdint>
 #include <mutex>
