@@ -221,6 +221,30 @@ bool RecoverDevice(Game& game) {
   return true;
 }
 
+bool RunFrame(Game& game, FrameTiming& t) {
+  System& s = *game.system;
+  const std::int32_t scene = game.map_scene->State.SceneId;
+  BeginFrame(t, s.TimerMode);
+  game.xi->Update();
+  if (s.WindowActive == 1) {
+    RunScene(game, scene);
+    if (t.skip_next_draw == 1) t.skip_next_draw = 0;
+    else game.dx_gr->Present();
+  }
+  if (s.SoundMode == 2 && s.AudioUnavailable == 0) game.xa2->RearmIdleSe();
+  if (s.FullScreenToggleRequest) SwitchFullScreen(s);
+  CheckDevice(*game.dx_gr);
+  if (s.DeviceLost && !RecoverDevice(game)) return false;
+  if (s.FrameSkip == 1) TestOverrun(t);
+  WaitOutFrame(t, s.WindowActive == 1);
+  AdvancePacing(t, s.PacingPattern);
+  CountPlayTime(s, scene);
+  // Keeping the display awake is SDL's screen-saver inhibit, in force for
+  // the run; what is left of this step is the yield.
+  platform::Sleep(0);
+  return true;
+}
+
 void DeriveSettings(System& s) {
   switch (s.OptionBytesA[2]) {
     case 0:
@@ -472,25 +496,7 @@ int GameMain(int, char**) {
   InitFrameTiming(t);
   for (;;) {
     if (!PumpMessage()) break;
-    const std::int32_t scene = game.map_scene->State.SceneId;
-    BeginFrame(t, s.TimerMode);
-    game.xi->Update();
-    if (s.WindowActive == 1) {
-      RunScene(game, scene);
-      if (t.skip_next_draw == 1) t.skip_next_draw = 0;
-      else game.dx_gr->Present();
-    }
-    if (s.SoundMode == 2 && s.AudioUnavailable == 0) game.xa2->RearmIdleSe();
-    if (s.FullScreenToggleRequest) SwitchFullScreen(s);
-    CheckDevice(*game.dx_gr);
-    if (s.DeviceLost && !RecoverDevice(game)) return Teardown();
-    if (s.FrameSkip == 1) TestOverrun(t);
-    WaitOutFrame(t, s.WindowActive == 1);
-    AdvancePacing(t, s.PacingPattern);
-    CountPlayTime(s, scene);
-    // Keeping the display awake is SDL's screen-saver inhibit, in force for
-    // the run; what is left of this step is the yield.
-    platform::Sleep(0);
+    if (!RunFrame(game, t)) return Teardown();
   }
 
   // Exit: the settings files, then the ordered release.

@@ -59,6 +59,12 @@ bool PumpMessage();
 // Releases everything in order and deletes the Game; true.
 bool ReleaseGame();
 
+// One frame of the loop after its message step (loop steps 2-13): input,
+// the scene and the drawing while the window is active, sound re-arm, the
+// full-screen switch, the device check and recovery, frame skip, the wait,
+// pacing and play time. False means teardown.
+bool RunFrame(Game& game, FrameTiming& t);
+
 // Loop step 7: the device check (a hung or reset device is rebuilt; every
 // failure is reported).
 void CheckDevice(CDx_Gr& gr);
