@@ -68,6 +68,12 @@ TEST_F(AssetsSounds, EveryFileOpensAs44100HzStereoWithTheRightLength) {
     EXPECT_EQ(vi->rate, 44100);
     EXPECT_EQ(vi->channels, 2);
     const ogg_int64_t frames = ov_pcm_total(&s.vf, -1);
+    // Decoded whole, nothing reaches full scale (clipping distorts).
+    const std::vector<short> all = s.Frames(0, static_cast<int>(frames));
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(frames) * 2);
+    int clipped = 0;
+    for (short v : all) clipped += v >= 32767 || v <= -32768;
+    EXPECT_EQ(clipped, 0);
     if (track) {
       const DemoLoop lp = DemoTrackLoop(k);
       EXPECT_EQ(frames, static_cast<ogg_int64_t>(lp.totalFrames));

@@ -400,11 +400,13 @@ void ComposeTrack(int track, std::vector<Note>& intro, std::vector<Note>& loop) 
   }
 }
 
-void Limit(Pcm& pcm) {
+// Scales the samples down when their peak lies above `most` (the encoder
+// overshoots a little on noisy sounds, so those keep more headroom).
+void Limit(Pcm& pcm, float most) {
   float peak = 0.0f;
   for (float v : pcm.s) peak = std::max(peak, std::fabs(v));
-  if (peak > 0.95f)
-    for (float& v : pcm.s) v *= 0.95f / peak;
+  if (peak > most)
+    for (float& v : pcm.s) v *= most / peak;
 }
 
 Pcm RenderTrack(int track) {
@@ -424,7 +426,7 @@ Pcm RenderTrack(int track) {
   // The intro's notes end before the loop starts, so the loop is the same
   // on every pass.
   for (const Note& n : intro) RenderNote(n, out.s.data(), lp.loopStart, false, ++seed);
-  Limit(out);
+  Limit(out, 0.9f);
   return out;
 }
 
@@ -469,7 +471,7 @@ Pcm RenderSweeps(const std::vector<Sweep>& parts, std::uint32_t seed) {
       pcm.s[(at + i) * 2 + 1] += o;
     }
   }
-  Limit(pcm);
+  Limit(pcm, 0.55f);
   return pcm;
 }
 
