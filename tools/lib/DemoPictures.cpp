@@ -401,7 +401,8 @@ struct Pose {
 };
 
 void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
-  const Colour arm = Shade(l.outfit, 0.85);
+  // Sleeves a shade darker than the body, so an arm across the chest shows.
+  const Colour arm = Shade(l.outfit, 0.72);
   if (p.lying) {
     const int y = y0 + 70;
     cv.Rect(cx - 12, y - 4, 22, 9, l.outfit);
@@ -425,7 +426,7 @@ void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
     const double a = deg * kPi / 180.0;
     const double ex = sx - std::sin(a) * 12, ey = sy + std::cos(a) * 12;
     cv.Line(sx, sy, ex, ey, 3.4, c);
-    cv.Ellipse(ex, ey, 1.8, 1.8, l.skin);
+    cv.Ellipse(ex, ey, 2.2, 2.2, l.skin);
   };
   drawArm(p.backArm, Shade(arm, 0.8));
   for (int j = 0; j < 18; ++j) {
