@@ -86,6 +86,16 @@ class CacheLock {
 
 }  // namespace
 
+std::string DemoNativePath(const std::string& dataDir, const std::u16string& name) {
+  return (fs::path(dataDir) / text16::ToNativePath(name.c_str())).string();
+}
+
+std::u16string DemoNumberedName(const char16_t* prefix, int n, const char16_t* ext) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return prefix + text16::FromUtf8(buf) + ext;
+}
+
 bool BuildDemoFilesCached(const char* kind, const char* stamp, const std::string& dataDir,
                           const std::vector<std::u16string>& files, const std::function<bool()>& build) {
   const fs::path cache = CacheFolder(kind, stamp);

@@ -27,6 +27,11 @@ bool RunDemoJobs(int count, Job job) {
   return !failed;
 }
 
+// The native path of a file named as the lists name it (inside dataDir).
+std::string DemoNativePath(const std::string& dataDir, const std::u16string& name);
+// prefix + two-digit n + ext, as in u"grp\\chr07.png".
+std::u16string DemoNumberedName(const char16_t* prefix, int n, const char16_t* ext);
+
 // Writes the bytes as the whole file at a native path.
 inline bool WriteDemoFile(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

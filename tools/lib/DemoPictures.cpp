@@ -1471,12 +1471,6 @@ Canvas DrawPictureScene() {
 // ---------------------------------------------------------------------------
 // Names.
 
-std::u16string Numbered(const char16_t* prefix, int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return prefix + text16::FromUtf8(buf) + u".png";
-}
-
 // People of the common list: NPC picture k holds looks 48 + 2k and 49 + 2k.
 Look NpcLook(int k, int half) { return PersonLook(48 + 2 * k + half); }
 
@@ -1506,18 +1500,14 @@ const std::vector<std::u16string>& NameTable() {
   return table;
 }
 
-std::string Native(const std::string& dataDir, const std::u16string& name) {
-  return (std::filesystem::path(dataDir) / text16::ToNativePath(name.c_str())).string();
-}
-
 }  // namespace
 
-std::u16string DemoCharacterPicture(int c) { return Numbered(u"grp\\chr", c); }
-std::u16string DemoBattleSheet(int c) { return Numbered(u"grp\\btl", c); }
-std::u16string DemoNpcPicture(int k) { return Numbered(u"grp\\npc", k); }
-std::u16string DemoBattleBackground(int n) { return Numbered(u"grp\\bg", n); }
-std::u16string DemoMonsterSheet(int p) { return Numbered(u"grp\\mon", p); }
-std::u16string DemoHumanoidSheet() { return Numbered(u"grp\\mon", kDemoHumanoidPicture); }
+std::u16string DemoCharacterPicture(int c) { return DemoNumberedName(u"grp\\chr", c, u".png"); }
+std::u16string DemoBattleSheet(int c) { return DemoNumberedName(u"grp\\btl", c, u".png"); }
+std::u16string DemoNpcPicture(int k) { return DemoNumberedName(u"grp\\npc", k, u".png"); }
+std::u16string DemoBattleBackground(int n) { return DemoNumberedName(u"grp\\bg", n, u".png"); }
+std::u16string DemoMonsterSheet(int p) { return DemoNumberedName(u"grp\\mon", p, u".png"); }
+std::u16string DemoHumanoidSheet() { return DemoNumberedName(u"grp\\mon", kDemoHumanoidPicture, u".png"); }
 
 const std::vector<DemoMonsterLook>& DemoMonsterLooks() {
   static const std::vector<DemoMonsterLook> looks = [] {
@@ -1613,14 +1603,14 @@ bool BuildDemoPictures(const std::string& dataDir) {
   const std::vector<std::u16string> base(t.begin(), t.begin() + 160), map(t.begin() + 160, t.begin() + 184);
   auto draw = [&] {
     const bool drawn = RunDemoJobs(static_cast<int>(jobs.size()), [&](int j) {
-      const std::string path = Native(dataDir, jobs[j].first);
+      const std::string path = DemoNativePath(dataDir, jobs[j].first);
       if (WritePalettePng(path, jobs[j].second())) return true;
       std::fprintf(stderr, "make_demo_data: cannot write %s\n", path.c_str());
       return false;
     });
     if (!drawn) return false;
     for (const auto& [list, names] : {std::pair{kDemoBasePictureList, &base}, std::pair{kDemoMapPictureList, &map}}) {
-      const std::string path = Native(dataDir, list);
+      const std::string path = DemoNativePath(dataDir, list);
       if (!WriteDemoFixedNames(path, *names)) {
         std::fprintf(stderr, "make_demo_data: cannot write %s\n", path.c_str());
         return false;

@@ -35,16 +35,6 @@ struct Pcm {
   std::size_t frames() const { return s.size() / 2; }
 };
 
-std::u16string Numbered(const char16_t* prefix, int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return prefix + text16::FromUtf8(buf) + u".ogg";
-}
-
-std::string Native(const std::string& dataDir, const std::u16string& name) {
-  return (std::filesystem::path(dataDir) / text16::ToNativePath(name.c_str())).string();
-}
-
 // Encodes the samples as one Ogg Vorbis stream, 44,100 Hz stereo.
 bool EncodeOgg(const Pcm& pcm, int serial, std::vector<unsigned char>& out) {
   vorbis_info vi;
@@ -544,8 +534,8 @@ bool WriteLoopFile(const std::string& path, const DemoLoop& lp) {
 
 }  // namespace
 
-std::u16string DemoTrackName(int track) { return Numbered(u"ogg\\bgm", track); }
-std::u16string DemoEffectName(int effect) { return Numbered(u"ogg\\se", effect); }
+std::u16string DemoTrackName(int track) { return DemoNumberedName(u"ogg\\bgm", track, u".ogg"); }
+std::u16string DemoEffectName(int effect) { return DemoNumberedName(u"ogg\\se", effect, u".ogg"); }
 
 DemoLoop DemoTrackLoop(int track) {
   const TrackPlan p = PlanTrack(track);
@@ -566,7 +556,7 @@ bool BuildDemoSounds(const std::string& dataDir) {
   std::vector<std::u16string> names;
   for (int t = 0; t < kDemoTrackCount; ++t) names.push_back(DemoTrackName(t));
   for (int e = 0; e < kDemoEffectCount; ++e) names.push_back(DemoEffectName(e));
-  if (!WriteDemoFixedNames(Native(dataDir, kDemoSoundList), names)) {
+  if (!WriteDemoFixedNames(DemoNativePath(dataDir, kDemoSoundList), names)) {
     std::fprintf(stderr, "make_demo_data: cannot write the sound list in %s\n", dataDir.c_str());
     return false;
   }
@@ -577,7 +567,7 @@ bool BuildDemoSounds(const std::string& dataDir) {
   auto encode = [&] {
     return RunDemoJobs(kDemoTrackCount + kDemoEffectCount, [&](int j) {
       const bool isTrack = j < kDemoTrackCount;
-      const std::string path = Native(dataDir, names[j]);
+      const std::string path = DemoNativePath(dataDir, names[j]);
       const Pcm pcm = isTrack ? RenderTrack(j) : RenderEffect(j - kDemoTrackCount);
       std::vector<unsigned char> ogg;
       bool done = EncodeOgg(pcm, 1000 + j, ogg) && WriteDemoFile(path, ogg);
