@@ -1,5 +1,6 @@
 // Whole frames of the loop on a real GL device and a fake clock: what is
 // drawn after an overrun, and what an inactive window still does.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/CDx_Gr.h"
@@ -8,6 +9,8 @@
 #include "engine/Shell.h"
 #include "engine/System.h"
 #include "platform/Clock.h"
+#include "platform/MainWindow.h"
+#include "platform/Window.h"
 #include "tests/support/GlTest.h"
 #include "world/MapSceneEntity.h"
 
@@ -102,6 +105,40 @@ TEST_F(ShellFrame, InactiveWindowDrawsNothingWaitsAndCountsPlayTime) {
   EXPECT_GT(clock.sleep1_calls, 0u);
   EXPECT_EQ(clock.sleep0_calls, 1u);  // only the yield at the end of the frame
   EXPECT_EQ(sys().PlayFrames, 2u);
+}
+
+// (The offscreen driver has no window frame, so only the geometry is seen.)
+TEST_F(ShellFrame, FullScreenSwitchCoversTheDisplayAndRestoresThePlacement) {
+  ASSERT_TRUE(platform::VideoInit());  // the GL window's video, seen by the window layer
+  SDL_Window* window = platform::MainWindow();
+  SDL_SetWindowSize(window, 1280, 720);
+  SDL_SetWindowPosition(window, 40, 30);
+  platform::Rect display;
+  ASSERT_TRUE(platform::GetPrimaryMonitorRect(&display));
+
+  sys().FullScreenToggleRequest = 1;
+  Frame(0);
+  EXPECT_EQ(sys().FullScreen, ~0);
+  EXPECT_EQ(sys().ConfigValues[0], ~0);
+  EXPECT_EQ(sys().FullScreenToggleRequest, 0);
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(x, display.left);
+  EXPECT_EQ(y, display.top);
+  EXPECT_EQ(w, display.right - display.left);
+  EXPECT_EQ(h, display.bottom - display.top);
+
+  sys().FullScreenToggleRequest = 1;
+  Frame(0);
+  EXPECT_EQ(sys().FullScreen, 0);
+  EXPECT_EQ(sys().ConfigValues[0], 0);
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
 }
 
 }  // namespace
