@@ -207,6 +207,21 @@ void DrawLabel(Canvas& cv, int bx, int by, int bw, int bh, const std::string& s,
 // shown); the other indices hold the picture's own colours, or, when it has
 // more than 255, a fixed colour cube.
 
+// libpng reports a failed write by a long jump back here; no object with a
+// destructor lives in this frame.
+bool WritePngStream(png_structp png, png_infop info, std::FILE* f, int w, int h, png_colorp palette, int colours,
+                    png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, colours);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 bool WritePalettePng(const std::string& path, const Canvas& cv) {
   const std::vector<Colour>& px = cv.pixels();
   std::vector<png_color> palette(1, png_color{255, 0, 255});
@@ -259,18 +274,8 @@ bool WritePalettePng(const std::string& path, const Canvas& cv) {
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(cv.w()), static_cast<png_uint_32>(cv.h()), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
-  }
+  const bool ok = png && info &&
+                  WritePngStream(png, info, f, cv.w(), cv.h(), palette.data(), static_cast<int>(palette.size()), rows.data());
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
   return std::fclose(f) == 0 && ok;
 }
