@@ -1,5 +1,5 @@
-// Small helpers shared by the demo-data builders: parallel jobs and whole
-// file writes.
+// Small helpers shared by the demo-data builders: parallel jobs, paths and
+// names, whole-file writes and the build cache.
 #pragma once
 #include <algorithm>
 #include <atomic>
