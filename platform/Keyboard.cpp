@@ -47,15 +47,16 @@ std::int16_t GetAsyncKeyState(int vk) {
   return r;
 }
 
-void KeyboardSetForTests(int vk, bool down) {
+static void SetKey(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   g_keys.held[vk] = down;
   if (down) g_keys.pressed[vk] = true;
 }
 
+void KeyboardSetForTests(int vk, bool down) { SetKey(vk, down); }
+
 void KeyboardHandleEvent(const SDL_Event& e) {
-  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
-    KeyboardSetForTests(VirtualKeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) SetKey(VirtualKeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
 }
 
 void KeyboardReset() { g_keys = KeyTable{}; }

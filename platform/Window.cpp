@@ -67,6 +67,7 @@ void Translate(const SDL_Event& e, WindowMessage* m) {
         case SDL_WINDOWEVENT_RESIZED: {
           int w = e.window.data1, h = e.window.data2;
           bool ours = w == g_q.expected_w && h == g_q.expected_h;
+          if (ours) g_q.expected_w = g_q.expected_h = 0;
           bool dw = w != g_q.last_w, dh = h != g_q.last_h;
           g_q.last_w = w;
           g_q.last_h = h;
