@@ -40,12 +40,17 @@ SDL_Window* TryWindow(std::string* why) {
 }  // namespace
 
 SDL_Window* GlWindow(std::string* why) {
+  // Kept to the end: unloading the driver would hide what it still holds
+  // from the leak checker and report it as leaked.
   static SDL_Window* window = nullptr;
   static std::string failure;
   static bool tried = false;
   if (!tried) {
     tried = true;
     std::string reason;
+    // Test frames are small; a few software-rasteriser threads are plenty
+    // when many test programs run at once.
+    setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     window = TryWindow(&reason);
     if (!window) {
