@@ -10,39 +10,11 @@
 #include "platform/Text16.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
+#include "world/MonsterTables.h"
 
 namespace {
 
 void ShowLoadFailure(const char16_t* text) { platform::ShowMessageBox(text, u"Error"); }
-
-// Live monster record m from the compiled-in base values B0-B18.
-void DeriveMonster(MonsterRecord& r, const std::int32_t* b) {
-  const std::int32_t level = b[0];
-  r[MonsterRecord::Level] = level;
-  r[MonsterRecord::MaxHp] = r[MonsterRecord::Hp] = b[18];
-  r[MonsterRecord::MaxEn] = r[MonsterRecord::En] = (b[3] * level) / 2;
-  r[MonsterRecord::MaxMp] = r[MonsterRecord::Mp] = b[4] * level;
-  for (int g = 0; g < 4; ++g) {
-    r[MonsterRecord::PowerGrowth + g] = b[1 + g];
-    r[MonsterRecord::PowerByLevel + g] = b[1 + g] * level;
-  }
-  r[MonsterRecord::Attack] = b[1] * level;
-  r[MonsterRecord::Defence] = b[3] * level;
-  r[MonsterRecord::Evasion] = b[5];
-  r[MonsterRecord::Accuracy] = b[6];
-  r[MonsterRecord::MagicPower] = r[MonsterRecord::MagicDefence] = b[4] * level;
-  r[MonsterRecord::MagicResistance] = b[7];
-  r[MonsterRecord::MagicSuccess] = b[8];
-  r[MonsterRecord::Critical] = b[9];
-  r[MonsterRecord::AttackCode] = b[10];
-  r[MonsterRecord::WeaknessCode] = b[11];
-  r[MonsterRecord::ResistedCode] = b[12];
-  r[MonsterRecord::ImmuneCode] = b[13];
-  r[MonsterRecord::ExperienceGiven] = b[14];
-  r[MonsterRecord::GoldGiven] = b[15];
-  r[MonsterRecord::DropItem] = b[16];
-  r[MonsterRecord::DropPercent] = b[17];
-}
 
 // The characters glyph pages are made for, in page order: each range whole.
 void FillGlyphTable(char16_t (&table)[kGlyphTableUnits]) {
@@ -90,7 +62,7 @@ bool Game::LoadGameData() {
   FillLevelTable(data.LevelTable);
   if (!files.LoadItemTexts() || !files.LoadMagicTexts()) return false;
 
-  for (int m = 0; m < kMonsterSlots; ++m) DeriveMonster(map->Monsters[m], map->State.MonsterBaseTable[m]);
+  for (int m = 0; m < kMonsterSlots; ++m) DeriveMonsterRecord(map->State.MonsterBaseTable[m], map->Monsters[m]);
 
   if (sys->AudioUnavailable == 0 && sys->SoundMode == 2 && !LoadSounds(sys, map, xa2)) return false;
 
