@@ -192,8 +192,9 @@ int GpuDevice::Create(SDL_Window* window) {
   gl.Viewport(0, 0, width_, height_);
 
   // Rasteriser: no culling, no scissor, no depth clipping. There is no depth
-  // buffer, so depth testing stays off. Alpha-to-coverage has no effect on a
-  // target of one sample and is left off.
+  // buffer, so depth testing stays off. GL's alpha-to-coverage does nothing
+  // on a target of one sample; the pixel shader drops texels under half
+  // alpha instead, as the game's blend states expect.
   gl.Disable(GL_CULL_FACE);
   gl.Disable(GL_SCISSOR_TEST);
   gl.Disable(GL_DEPTH_TEST);

@@ -59,8 +59,10 @@ char Which(std::uint32_t px) {
 // ---- blend states ----
 
 // The blend arithmetic of one quad, in floats: the texel times the quad
-// colour, then the blend state chosen by blend mode and colour.
+// colour, then the blend state chosen by blend mode and colour. Texels under
+// half alpha are dropped (alpha-to-coverage on one sample) whatever the state.
 std::uint32_t ExpectedBlend(int mode, std::uint32_t colour, const double tex[4], std::uint32_t dst_px) {
+  if (tex[3] < 0.5) return dst_px;
   double c[4] = {((colour >> 16) & 0xFF) / 256.0, ((colour >> 8) & 0xFF) / 256.0, (colour & 0xFF) / 256.0,
                  (colour >> 24) / 256.0};
   double f[4] = {c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]};
@@ -399,19 +401,21 @@ TEST_F(RendererDraw, UnreadableBitmapsMakeNoTexture) {
   EXPECT_TRUE(gr()->HasTexture(5));
 }
 
-TEST_F(RendererDraw, ReleasedOrEmptySlotDrawsAsAllZero) {
+TEST_F(RendererDraw, ReleasedOrEmptySlotDrawsNothing) {
   FillSlot16(30, 512, kRed);
   FillSlot16(31, 512, kWhite);
   gr()->ReleaseTexture(31);
   EXPECT_FALSE(gr()->HasTexture(31));
   Queue(Quad(30, 0, 0, 300, 50, 16, 16, 0xFFFFFFFF));
-  Queue(Quad(31, 10, 10, 20, 20, 16, 16, 0xFFFFFFFF));   // plain alpha: nothing
-  Queue(Quad(32, 110, 10, 20, 20, 16, 16, 0xFF808080));  // opaque grey: zero texel covers
-  Queue(Quad(-5, 210, 10, 20, 20, 16, 16, 0xFF808080));  // no such slot: drawn as empty
+  // An empty slot samples as all zero, and a zero-alpha texel is dropped
+  // under every blend state, so none of these covers the red.
+  Queue(Quad(31, 10, 10, 20, 20, 16, 16, 0xFFFFFFFF));   // released slot, plain alpha
+  Queue(Quad(32, 110, 10, 20, 20, 16, 16, 0xFF808080));  // never filled, opaque grey
+  Queue(Quad(-5, 210, 10, 20, 20, 16, 16, 0xFF808080));  // no such slot
   PresentAndRead();
   EXPECT_EQ(Which(Pixel(20, 20)), 'R');
-  EXPECT_EQ(Which(Pixel(120, 20)), '.');
-  EXPECT_EQ(Which(Pixel(220, 20)), '.');
+  EXPECT_EQ(Which(Pixel(120, 20)), 'R');
+  EXPECT_EQ(Which(Pixel(220, 20)), 'R');
 }
 
 // ---- batching ----
