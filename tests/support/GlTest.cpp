@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "engine/CObjectIcDX.h"
@@ -36,6 +38,20 @@ SDL_Window* TryWindow(std::string* why) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return nullptr;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __lsan_do_leak_check();
+
+// The leak check normally runs at exit, while the software rasteriser's
+// threads are being torn down; stopping those threads mid-exit can crash the
+// checker itself. Checking once after the last test, with the threads idle,
+// finds the same leaks and turns the exit check off.
+class EarlyLeakCheck : public ::testing::Environment {
+ public:
+  void TearDown() override { __lsan_do_leak_check(); }
+};
+const auto* const kEarlyLeakCheck = ::testing::AddGlobalTestEnvironment(new EarlyLeakCheck);
+#endif
 
 }  // namespace
 
