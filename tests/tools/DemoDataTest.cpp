@@ -113,6 +113,23 @@ TEST_F(DemoTablesTest, SpellsOfTheStartingPartyExist) {
   EXPECT_EQ(Shown(d.MagicTextTable[2]).rfind("仲間ひとりの傷をいやす\r\n", 0), 0u);
 }
 
+// The flag fields hold only the values the game tests for, so a number that
+// slipped into the wrong column shows.
+TEST_F(DemoTablesTest, ItemFlagsHoldOnlyTheirValues) {
+  const DataTables& d = map_->Data;
+  for (int k = 1; k <= 303; ++k) {
+    const ItemRecord& r = d.ItemRecords[k];
+    if (Name(d.ItemNameTable, k).empty()) continue;
+    EXPECT_TRUE(r[ItemRecord::BattleTarget] == 1 || r[ItemRecord::BattleTarget] == 2) << k;
+    EXPECT_TRUE(r[ItemRecord::NoDiscard] == 0 || r[ItemRecord::NoDiscard] == 2) << k;
+    EXPECT_LE(r[ItemRecord::SaleFlag], 2) << k;
+    EXPECT_LE(r[ItemRecord::UsedUp], 1) << k;
+    for (int f = ItemRecord::AttackCode; f <= ItemRecord::ImmuneCode; ++f) EXPECT_LE(r[f], 25) << k;
+  }
+  // The necklace that wards off every ailment is immune to code 25.
+  EXPECT_EQ(d.ItemRecords[95][ItemRecord::ImmuneCode], 25);
+}
+
 TEST_F(DemoTablesTest, NamesMessagesAndTalks) {
   const DataTables& d = map_->Data;
   EXPECT_EQ(Name(d.MonsterNameTable, 1), "ぷるぷる");
