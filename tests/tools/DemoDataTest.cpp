@@ -130,6 +130,39 @@ TEST_F(DemoTablesTest, ItemFlagsHoldOnlyTheirValues) {
   EXPECT_EQ(d.ItemRecords[95][ItemRecord::ImmuneCode], 25);
 }
 
+// The battle command input turns a spell's scope kind into its first target
+// choice: 7 and 12 one enemy; 2, 4, 6, 10 one member; 3, 5, 8, 11 all
+// members; 9 and 13 all enemies; 14 everybody; anything else one enemy.
+TEST_F(DemoTablesTest, SpellScopesReachTheTargetsTheirTextsName) {
+  auto firstChoice = [](int kind) {
+    switch (kind) {
+      case 2: case 4: case 6: case 10: return 2;
+      case 3: case 5: case 8: case 11: return 3;
+      case 9: case 13: return 0;
+      case 14: return 4;
+      default: return 1;
+    }
+  };
+  const DataTables& d = map_->Data;
+  int allEnemies = 0;
+  for (int s = 1; s <= 120; ++s) {
+    const std::string text = Shown(d.MagicTextTable[s + 1]);
+    const int choice = firstChoice(d.MagicRecords[s][MagicRecord::TargetScope]);
+    if (text.find("敵全体") != std::string::npos) {
+      EXPECT_EQ(choice, 0) << "spell " << s;
+      ++allEnemies;
+    }
+    if (text.find("敵ひとり") != std::string::npos) {
+      EXPECT_EQ(choice, 1) << "spell " << s;
+    }
+    if (text.find("仲間全員") != std::string::npos) {
+      EXPECT_EQ(choice, 3) << "spell " << s;
+    }
+  }
+  EXPECT_GT(allEnemies, 20);
+  EXPECT_EQ(firstChoice(d.MagicRecords[36][MagicRecord::TargetScope]), 4);  // "全員の強化と弱体を"
+}
+
 TEST_F(DemoTablesTest, NamesMessagesAndTalks) {
   const DataTables& d = map_->Data;
   EXPECT_EQ(Name(d.MonsterNameTable, 1), "ぷるぷる");
