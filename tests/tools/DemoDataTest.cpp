@@ -175,8 +175,34 @@ TEST_F(DemoTablesTest, NamesMessagesAndTalks) {
   EXPECT_EQ(Name(d.SystemMessageTable, 16), "はい");
   EXPECT_EQ(Name(d.SystemMessageTable, 119), "おしまい");
   // Talk pages: the speaker's line, then the text.
-  EXPECT_EQ(Shown(d.TalkTextTable[2]).rfind("村長ゴダイ\r\nおお、ソラ。", 0), 0u);
+  EXPECT_EQ(Shown(d.TalkTextTable[24]).rfind("村長ゴダイ\r\nおお、ソラ。", 0), 0u);
   EXPECT_EQ(Shown(d.TalkTextTable[2047]), "\r\n\r\n\r\n\r\n\r\n");
+}
+
+// The map scripts call talks and items by number: every one of them must be
+// there, the goods with a price, the inn's question with its price.
+TEST_F(DemoTablesTest, TalksAndItemsTheMapScriptsUseExist) {
+  const DataTables& d = map_->Data;
+  for (int t : {1, 2, 3, 4, 5, 7, 8, 9, 18, 19, 22, 23, 24, 25, 26, 27, 29, 57, 58, 70, 71, 72, 73,
+                74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 92, 93, 94, 95,
+                97, 98, 99, 100}) {
+    // Past the speaker's line there is text.
+    const std::string page = Shown(d.TalkTextTable[t]);
+    EXPECT_GT(page.size(), page.find("\r\n") + 2 + 8) << "talk " << t;
+  }
+  EXPECT_NE(Shown(d.TalkTextTable[1]).find("１５ゴールド"), std::string::npos);
+  for (int i : {1, 2, 3, 6, 7, 8, 9, 15, 17, 19}) EXPECT_GT(d.ItemRecords[i][ItemRecord::Price], 0) << "item " << i;
+  // Equipment: the six of each row 21-26, 31-36, ... 101-106.
+  for (int family : {20, 30, 40, 50, 60, 70, 80, 90, 100})
+    for (int i = family + 1; i <= family + 6; ++i) {
+      EXPECT_NE(Name(d.ItemNameTable, i), "") << "item " << i;
+      EXPECT_GT(d.ItemRecords[i][ItemRecord::Price], 0) << "item " << i;
+      EXPECT_GE(d.ItemRecords[i][ItemRecord::Type], 14) << "item " << i;
+    }
+  for (int i : {23, 29, 30, 33, 39, 49, 59, 69, 75, 78, 87, 98, 108, 118, 147}) {
+    EXPECT_NE(Name(d.ItemNameTable, i), "") << "item " << i;
+    EXPECT_GE(d.ItemRecords[i][ItemRecord::Type], 14) << "item " << i;
+  }
 }
 
 TEST_F(DemoTablesTest, NoNameSpillsAndEveryTextHasSixLines) {
