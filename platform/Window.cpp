@@ -17,6 +17,8 @@ struct WindowQueue {
   int last_w, last_h;            // client size as last reported
   int expected_w, expected_h;    // size we asked for ourselves
   bool framed;
+  bool has_pending;              // pending: the next message from SDL, off its queue
+  WindowMessage pending;
 };
 WindowQueue g_q = {};
 bool g_video = false;
@@ -89,6 +91,21 @@ void Translate(const SDL_Event& e, WindowMessage* m) {
       return;
   }
 }
+// Takes SDL events until one stands for a window message. Events that
+// stand for none (mouse moves, typed text, pad axes, ...) are dropped on the
+// way: the window system coalesces mouse moves and has no message for the
+// rest, and the loop handles one message per frame, so kept they would pile
+// up faster than they drain and hold back a close or Alt+Enter behind them.
+bool FillPending() {
+  if (g_q.has_pending) return true;
+  if (!g_video) return false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    Translate(e, &g_q.pending);
+    if (g_q.pending.message != kWmNull) return g_q.has_pending = true;
+  }
+  return false;
+}
 }  // namespace
 
 bool VideoInit() {
@@ -110,6 +127,7 @@ void VideoQuit() {
   PadCloseAll();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  g_q.has_pending = false;
   g_video = false;
 }
 
@@ -146,11 +164,10 @@ void ShowCursor(bool show) {
 }
 
 bool PeekWindowMessage() {
-  if (g_q.posted_count > 0) return true;
+  if (g_q.posted_count > 0 || g_q.has_pending) return true;
   if (!g_video) return false;
   SDL_PumpEvents();
-  SDL_Event e;
-  return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  return FillPending();
 }
 
 bool GetWindowMessage(WindowMessage* msg) {
@@ -172,8 +189,10 @@ bool GetWindowMessage(WindowMessage* msg) {
   }
   // Taken straight from the queue (PeekWindowMessage pumped it): SDL's
   // poll would stop at its end-of-poll marker and report nothing.
-  SDL_Event e;
-  if (g_video && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e, msg);
+  if (FillPending()) {
+    *msg = g_q.pending;
+    g_q.has_pending = false;
+  }
   return true;
 }
 

@@ -64,7 +64,8 @@ void HideMainWindow();
 void DestroyMainWindow();
 void ShowCursor(bool show);
 
-// True when a message waits (nothing is taken).
+// True when a message waits (it stays for GetWindowMessage). Events that
+// stand for no message are dropped on the way.
 bool PeekWindowMessage();
 // Takes one message into *msg; false when it is kWmQuit.
 bool GetWindowMessage(WindowMessage* msg);

@@ -209,6 +209,26 @@ TEST_F(ShellMessages, FocusDrivesWindowActive) {
   EXPECT_EQ(sys().WindowActive, 1);
 }
 
+// Input that has no window message (mouse moves, typed text, stick
+// movement) comes far faster than one message per frame; it must not hold
+// back the messages behind it.
+TEST_F(ShellMessages, InputWithoutAMessageDoesNotHoldBackTheClose) {
+  for (int i = 0; i < 300; ++i) {
+    SDL_Event e{};
+    e.type = i % 3 == 0 ? SDL_MOUSEMOTION : i % 3 == 1 ? SDL_TEXTINPUT : SDL_CONTROLLERAXISMOTION;
+    SDL_PushEvent(&e);
+  }
+  Key(SDLK_ESCAPE);
+  EXPECT_TRUE(PumpMessage());   // Esc -> close posted
+  EXPECT_TRUE(PumpMessage());   // close -> quit posted
+  EXPECT_FALSE(PumpMessage());  // quit
+  // With nothing but such input waiting, no message waits.
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(platform::PeekWindowMessage());
+}
+
 TEST_F(ShellMessages, KeysReachTheSnapshotWhateverTheMessageStep) {
   // Three key events wait; the snapshot sees all of them before the loop
   // has taken any.
