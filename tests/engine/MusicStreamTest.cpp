@@ -155,6 +155,23 @@ TEST_F(MusicStream, ALoopInTheMiddleJumpsBackWithinOneRead) {
   ExpectLoops(Play(20), a, start, length, 3);
 }
 
+TEST_F(MusicStream, ALoopEndPastTheStreamEndRepeatsTheLastHalvesWithoutEndingTheThread) {
+  Open(2, "b.ogg", Sli(0, 100000));  // b has 44,100 frames: the loop end is never reached
+  MakeVoice();
+  sys.BgmTrack = 2;
+  std::vector<Pcm> halves;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st)) << "cycle " << i;
+    halves.push_back(Pull(kBgmHalfFrames));
+  }
+  Pcm out;
+  for (const Pcm& h : halves) out.insert(out.end(), h.begin(), h.end());
+  EXPECT_TRUE(SameFrames(out, 0, b, 0, Frames(b))) << "the stream plays to its end";
+  // Afterwards no byte is read: each half replays what it held.
+  for (int i = 7; i < 10; ++i) EXPECT_EQ(halves[i], halves[i - 2]) << "half " << i;
+  EXPECT_EQ(Queued(), 1u);
+}
+
 TEST_F(MusicStream, TrackZeroPlaysOutThenSilenceAndTheTrackResumesWhereItWas) {
   Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
   MakeVoice();

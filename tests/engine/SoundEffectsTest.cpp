@@ -2,6 +2,7 @@
 // the per-frame re-arm, and silence when sound is off or unavailable.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/CXa2.h"
@@ -77,6 +78,23 @@ TEST_F(SoundEffects, AShortEffectIsWholeAndMarkedAsTheEndOfItsStream) {
   EXPECT_EQ(xa2.se_buffers[0].AudioBytes, ref.size() * 2);
   EXPECT_EQ(xa2.se_buffers[0].PlayLength, ref.size() / 2);
   EXPECT_EQ(xa2.se_buffers[0].Flags, platform::kAudioEndOfStream);
+}
+
+TEST_F(SoundEffects, TheEndOfStreamMarkStopsAtOneSecond) {
+  struct Case {
+    int frames;
+    std::uint32_t flags;
+  };
+  const Case cases[] = {{44099, platform::kAudioEndOfStream}, {44100, 0u}, {44101, 0u}};
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string name = "se" + std::to_string(c.frames) + ".ogg";
+    auto ref = MakeEffect(name, c.frames, 7);
+    ASSERT_EQ(ref.size(), 2u * static_cast<std::size_t>(c.frames)) << "the decode keeps every frame";
+    ASSERT_TRUE(xa2.LoadOggSe(GamePath(name).c_str(), k));
+    EXPECT_EQ(xa2.se_buffers[k].Flags, c.flags) << c.frames << " frames";
+    ++k;
+  }
 }
 
 TEST_F(SoundEffects, PlayingEffectZeroTwiceRestartsIt) {
