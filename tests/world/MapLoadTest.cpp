@@ -243,13 +243,30 @@ TEST_F(MapLoadTest, AFailedPictureKeepsTheCurrentMapAndItsWantedNames) {
   SmallMap good;
   ASSERT_TRUE(LoadSmallMap(WriteSmallMap("ok", good))) << Shown();
   const Snapshot before = Take();
-  // With the staged loading over, the map pictures are reloaded by
-  // difference; a picture that is not there fails the load.
+  // With the staged loading over, the map and the common pictures are
+  // reloaded by difference; a picture that is not there fails the load.
   world().State.PictureReloadPending = 0;
   data.write("scn/newpics_1.txt", FixedNames({u"grp\\absent.png"}));
-  EXPECT_FALSE(game->LoadMap(u"scn\\ok_0.txt", u"scn\\newpics_1.txt", u"scn\\pics_2.txt"));
-  EXPECT_TRUE(ShownOnce("absent.png")) << Shown();
-  ExpectSame(before, Take());
+  data.write("scn/newpics_2.txt", FixedNames({u"grp\\absent2.png"}));
+  // The common case first: a slot whose load failed differs from its
+  // wanted name afterwards and is tried again at the next load.
+  const struct {
+    const char16_t* mapPictures;
+    const char16_t* commonPictures;
+    const char* shown;
+  } cases[] = {
+      {u"scn\\pics_1.txt", u"scn\\newpics_2.txt", "absent2.png"},
+      {u"scn\\newpics_1.txt", u"scn\\pics_2.txt", "absent.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::size_t shown = messages.boxes().size();
+    EXPECT_FALSE(game->LoadMap(u"scn\\ok_0.txt", c.mapPictures, c.commonPictures));
+    ASSERT_EQ(messages.boxes().size(), shown + 1) << Shown();
+    EXPECT_NE(messages.texts().back().find(c.shown), std::string::npos) << Shown();
+    ExpectSame(before, Take());
+    EXPECT_EQ(std::u16string(world().Tables.PictureNameTable.Wanted[184]), u"");
+  }
 }
 
 TEST_F(MapLoadTest, RestartRequestRewindsTheCurrentTrackOnce) {
