@@ -24,7 +24,11 @@ bool FolderOfNativePath(const char* native_path, char16_t* dst, std::size_t cap)
   std::u16string units = text16::FromUtf8(folder);
   for (auto& c : units)
     if (c == u'/') c = u'\\';
-  return text16::Copy(dst, cap, units.c_str());
+  // A folder cut short would name another place (and glue the file names
+  // onto its last part): nothing is better than that.
+  if (text16::Copy(dst, cap, units.c_str())) return true;
+  dst[0] = 0;
+  return false;
 }
 
 bool GetExeDir(char16_t* dst, std::size_t cap) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// Writes the folder into dst[cap] (zero-terminated). False when the
-// executable's path cannot be found or does not fit.
+// Writes the folder into dst[cap] (zero-terminated). False, with dst
+// empty, when the executable's path cannot be found or does not fit.
 bool GetExeDir(char16_t* dst, std::size_t cap);
 
 // The folder of a native file path in the game's spelling (used by

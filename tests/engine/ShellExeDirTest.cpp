@@ -33,7 +33,7 @@ TEST(ShellExeDir, TooSmallABufferOrAMissingFileIsRefused) {
   dir.write("tamsi", "");
   char16_t tiny[4];
   EXPECT_FALSE(platform::FolderOfNativePath(dir.file("tamsi").c_str(), tiny, 4));
-  EXPECT_EQ(tiny[3], 0);
+  EXPECT_EQ(tiny[0], 0);  // not a cut-short folder
   char16_t out[520];
   EXPECT_FALSE(platform::FolderOfNativePath(dir.file("none/tamsi").c_str(), out, 520));
   ASSERT_TRUE(platform::GetExeDir(out, 520));
