@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,10 +28,18 @@ const char* InstanceLockPath(const char* name) {
 
 bool AcquireInstanceLock(const char* name) {
   if (g_lock_fd >= 0) return true;
-  int fd = ::open(InstanceLockPath(name), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link, and only a plain file of our own: the temporary
+  // folder is shared, and what another user left there under our name must
+  // neither be written into nor keep the game from starting.
+  int fd = ::open(InstanceLockPath(name), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   // A lock file that cannot be made at all must not keep the game from
   // starting: run as the only instance.
   if (fd < 0) return true;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+    ::close(fd);
+    return true;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
@@ -41,7 +50,7 @@ bool AcquireInstanceLock(const char* name) {
 }
 
 bool InstanceWindowExists(const char* name) {
-  int fd = ::open(InstanceLockPath(name), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(InstanceLockPath(name), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   char c = 0;
   ssize_t n = ::pread(fd, &c, 1, 0);

@@ -70,4 +70,15 @@ TEST_F(ShellInstance, LockOfADeadProcessIsFreeAgain) {
   EXPECT_FALSE(platform::InstanceWindowExists("Tamsi"));
 }
 
+// What is found under the lock's name is written into only when it is a
+// plain file: a link planted there leads nowhere.
+TEST_F(ShellInstance, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+  dir.write("victim.txt", "keep");
+  ASSERT_EQ(symlink(dir.file("victim.txt").c_str(), platform::InstanceLockPath("Tamsi")), 0);
+  EXPECT_TRUE(platform::AcquireInstanceLock("Tamsi"));  // the game still starts
+  platform::MarkInstanceWindow(true);
+  platform::ReleaseInstanceLock();
+  EXPECT_EQ(dir.read("victim.txt"), "keep");
+}
+
 }  // namespace
