@@ -179,7 +179,7 @@ std::vector<std::uint8_t> PageFile() {
 }
 
 struct Group {
-  int ids[6];   // monster ids (record id - 1), 0 = empty
+  int ids[6];   // monster ids, 0 = empty (id n is monster record n - 1)
   int looks[6]; // index into DemoMonsterLooks, for the filled slots
   int kind;
 };
