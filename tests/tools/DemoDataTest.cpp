@@ -130,6 +130,42 @@ TEST_F(DemoTablesTest, ItemFlagsHoldOnlyTheirValues) {
   EXPECT_EQ(d.ItemRecords[95][ItemRecord::ImmuneCode], 25);
 }
 
+// A weapon's picture number picks its drawing and pose style on the weapon
+// sheet, its sub-kind the icon of the item lists; both follow what it is.
+TEST_F(DemoTablesTest, WeaponsLookLikeWhatTheyAre) {
+  struct Family {
+    const char* word;
+    int firstPicture, lastPicture;  // drawings of the weapon sheet
+    int firstSubKind, lastSubKind;  // icons: sub-kinds 8-9 axes, 10-11 spears, 12-13 bows, 14-15 staves
+  };
+  const Family families[] = {{"斧", 16, 23, 8, 9},  {"槍", 32, 39, 10, 11}, {"やり", 32, 39, 10, 11},
+                             {"弓", 48, 50, 12, 13}, {"杖", 24, 31, 14, 15}};
+  const DataTables& d = map_->Data;
+  int weapons = 0;
+  for (int k = 1; k <= 303; ++k) {
+    const ItemRecord& r = d.ItemRecords[k];
+    if (r[ItemRecord::Type] != 14) continue;
+    ++weapons;
+    const std::string name = Name(d.ItemNameTable, k);
+    const int picture = r[ItemRecord::WeaponPicture], sub = r[ItemRecord::SubKind];
+    const Family* f = nullptr;
+    for (const Family& g : families)
+      if (name.find(g.word) != std::string::npos) f = &g;
+    if (f) {
+      EXPECT_TRUE(picture >= f->firstPicture && picture <= f->lastPicture) << name << " picture " << picture;
+      EXPECT_NE(picture, 35) << name;  // not a thrust picture
+      EXPECT_TRUE(sub >= f->firstSubKind && sub <= f->lastSubKind) << name << " sub-kind " << sub;
+    } else if (name.find("金槌") != std::string::npos) {
+      EXPECT_TRUE(picture >= 24 && picture <= 31) << name;  // maces are drawn with the staves
+    } else {
+      // Swords, daggers and claws: swung, with the sword icon.
+      EXPECT_TRUE(picture <= 15 || (picture >= 40 && picture <= 47)) << name << " picture " << picture;
+      EXPECT_TRUE(sub == 2 || sub == 3 || (sub >= 5 && sub <= 7)) << name << " sub-kind " << sub;
+    }
+  }
+  EXPECT_GT(weapons, 30);
+}
+
 // The battle command input turns a spell's scope kind into its first target
 // choice: 7 and 12 one enemy; 2, 4, 6, 10 one member; 3, 5, 8, 11 all
 // members; 9 and 13 all enemies; 14 everybody; anything else one enemy.
