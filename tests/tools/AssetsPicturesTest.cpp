@@ -129,18 +129,28 @@ int Drawn(const RawPng& p, int x, int y, int w, int h) {
 TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
   ASSERT_TRUE(built_);
   // Field sheets: cell n = facing + frame at (16 (n mod 16), 80 (n / 16)),
-  // both halves of a character picture and of a people picture.
-  for (const std::u16string& name : {DemoCharacterPicture(0), DemoCharacterPicture(47), DemoNpcPicture(6)}) {
-    const RawPng p = ReadRaw(File(name));
+  // the left half of a character picture and both halves of a people
+  // picture.
+  struct FieldPicture {
+    std::u16string name;
+    int halves;
+  };
+  for (const FieldPicture& f : {FieldPicture{DemoCharacterPicture(0), 1}, FieldPicture{DemoCharacterPicture(47), 1},
+                                FieldPicture{DemoNpcPicture(6), 2}}) {
+    const RawPng p = ReadRaw(File(f.name));
     ASSERT_TRUE(p.ok);
-    for (int half = 0; half < 2; ++half)
+    for (int half = 0; half < f.halves; ++half)
       for (int facing = 0; facing < 80; facing += 10)
         for (int frame = 0; frame <= 8; frame += 2) {
           const int n = facing + frame;
           EXPECT_GT(Drawn(p, 256 * half + 16 * (n % 16), 80 * (n / 16), 32, 80), 200)
-              << text16::ToUtf8(name.c_str()) << " n " << n;
+              << text16::ToUtf8(f.name.c_str()) << " n " << n;
         }
     EXPECT_EQ(Drawn(p, 0, 400, 512, 80), 0);  // below the last row of cells
+    // A character picture's right half is sheet 1 when it leads: it hides.
+    if (f.halves == 1) {
+      EXPECT_EQ(Drawn(p, 256, 0, 256, 480), 0) << text16::ToUtf8(f.name.c_str());
+    }
   }
   // Battle sheet poses (cell x, y, width).
   const RawPng btl = ReadRaw(File(DemoBattleSheet(3)));

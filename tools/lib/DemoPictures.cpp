@@ -1566,9 +1566,11 @@ bool BuildDemoPictures(const std::string& dataDir) {
   });
   for (int c = 0; c < 48; ++c) {
     jobs.emplace_back(DemoCharacterPicture(c), [c] {
+      // Only the left half: a character picture can be the leader's in slot
+      // 184, whose right half is sheet 1, the sheet the map scripts use to
+      // hide an object.
       Canvas cv(kWidth, 480);
       DrawFieldSheet(cv, 0, PersonLook(c));
-      DrawFieldSheet(cv, 256, PersonLook(c));
       return cv;
     });
     jobs.emplace_back(DemoBattleSheet(c), [c] {

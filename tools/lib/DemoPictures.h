@@ -121,7 +121,9 @@ enum DemoTile : std::uint16_t {
 // the leader's goes to slot 184. Each picture holds two sheets side by side
 // (sheet numbers 2k and 2k + 1 of slot 184 + k); cells are 32 x 80, cell n at
 // (16 (n mod 16), 80 (n / 16)) within its 256-pixel half, n = facing + frame.
-// A character picture holds the character's own sheet in both halves.
+// A character picture holds the character's own sheet in its left half and
+// nothing in its right half: loaded as the leader's, that half is sheet 1,
+// which hides an object.
 // Common entries 185-279 name people's pictures in turn (DemoNpcPicture(k)),
 // so every sheet number 2..191 shows a person; even and odd sheets of one
 // picture are two different people.
