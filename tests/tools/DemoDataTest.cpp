@@ -202,7 +202,10 @@ TEST_F(DemoTablesTest, SpellScopesReachTheTargetsTheirTextsName) {
 TEST_F(DemoTablesTest, NamesMessagesAndTalks) {
   const DataTables& d = map_->Data;
   EXPECT_EQ(Name(d.MonsterNameTable, 1), "ぷるぷる");
-  EXPECT_EQ(Name(d.MonsterNameTable, 85), "虚無の王");
+  // The two scripted battles' opponents carry the names their talks use.
+  EXPECT_EQ(Name(d.MonsterNameTable, 81), "影の男");
+  EXPECT_EQ(Name(d.MonsterNameTable, 82), "古の守護者");
+  EXPECT_EQ(Name(d.MonsterNameTable, 85), "遺跡ネズミ");
   EXPECT_EQ(Name(d.MonsterNameTable, 86), "");
   EXPECT_EQ(Name(d.CharacterNameTable, 40), "ソラ");
   EXPECT_EQ(Name(d.CharacterNameTable, 0), "村長ゴダイ");

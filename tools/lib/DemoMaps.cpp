@@ -185,8 +185,9 @@ struct Group {
 };
 
 // The groups of monsters of the compiled-in tables: the weak ones of level
-// 1-5 for formations 0-9, the two scripted battles at 80 (humanoid enemies)
-// and 81 (a dragon).
+// 1-5 for formations 0-9. The two scripted battles each face one of the two
+// strong monsters alone in slot 0, the slot that acts twice: 80 the shadow
+// man (id 81, humanoid), 81 the old guardian (id 82, a dragon).
 const Group kGroups[] = {
     {{1, 1, 0, 0, 0, 0}, {0, 0}, 0},          {{2, 1, 0, 0, 0, 0}, {1, 0}, 0},
     {{3, 3, 0, 0, 0, 0}, {2, 2}, 0},          {{4, 2, 1, 0, 0, 0}, {3, 1, 0}, 0},
@@ -222,10 +223,10 @@ std::vector<std::uint8_t> FormationFile() {
   };
   int k = 0;
   for (const Group& g : kGroups) put(k++, g.ids, g.looks, g.kind, false);
-  const int humans[6] = {19, 19, 0, 0, 0, 0};
+  const int shadowMan[6] = {81, 0, 0, 0, 0, 0};
   const int none[6] = {0, 0, 0, 0, 0, 0};
-  put(kDemoFormationFirstBoss, humans, none, 1, true);
-  const int dragon[6] = {36, 0, 0, 0, 0, 0};
+  put(kDemoFormationFirstBoss, shadowMan, none, 1, true);
+  const int dragon[6] = {82, 0, 0, 0, 0, 0};
   const int dragonLook[6] = {9, 0, 0, 0, 0, 0};
   put(kDemoFormationFirstBoss + 1, dragon, dragonLook, 2, false);
   return b;
