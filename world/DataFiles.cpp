@@ -18,10 +18,7 @@ namespace {
 // A packed table is read whole into a zeroed buffer of this size; a longer
 // file is read only this far.
 constexpr std::size_t kPackedBufferBytes = 0x80000;
-constexpr int kPackedRecordBytes = 256;
 
-constexpr int kItemRecordsLoaded = 304;
-constexpr int kMagicRecordsLoaded = 121;
 
 // Base pictures 0-159, map pictures 160-183, common pictures 184-543.
 constexpr int kBasePicturesLast = 159;
@@ -147,21 +144,21 @@ bool CLoadFile::LoadCommonPictureNames(const char16_t* name) {
 }
 
 bool CLoadFile::LoadItemNames() {
-  return LoadNames(*this, u"sys\\item0000.txt", map_scene->Data.ItemNameTable, 1, 303);
+  return LoadNames(*this, u"sys\\item0000.txt", map_scene->Data.ItemNameTable, 1, kItemNameLast);
 }
 
 bool CLoadFile::LoadMagicNames() {
-  return LoadNames(*this, u"sys\\magi0000.txt", map_scene->Data.MagicNameTable, 1, 120);
+  return LoadNames(*this, u"sys\\magi0000.txt", map_scene->Data.MagicNameTable, 1, kMagicNameLast);
 }
 
 bool CLoadFile::LoadMonsterNames() {
-  return LoadNames(*this, u"sys\\mons0000.txt", map_scene->Data.MonsterNameTable, 1, 351);
+  return LoadNames(*this, u"sys\\mons0000.txt", map_scene->Data.MonsterNameTable, 1, kMonsterNameLast);
 }
 
 bool CLoadFile::LoadSystemMessages() {
-  return LoadNames(*this, u"sys\\sys_0000.txt", map_scene->Data.SystemMessageTable, 1, 119);
+  return LoadNames(*this, u"sys\\sys_0000.txt", map_scene->Data.SystemMessageTable, 1, kSystemMessageLast);
 }
 
 bool CLoadFile::LoadCharacterNames() {
-  return LoadNames(*this, u"sys\\name0003.txt", map_scene->Data.CharacterNameTable, 0, 47);
+  return LoadNames(*this, u"sys\\name0003.txt", map_scene->Data.CharacterNameTable, 0, kCharacterCount - 1);
 }

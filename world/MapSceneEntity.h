@@ -137,6 +137,11 @@ using CharacterNames = NameTable<10, 500>;       // ids 0..47
 using ItemNames = NameTable<12, 5000>;           // items 1..303
 using MagicNames = NameTable<12, 5000>;          // spells 1..120
 using MonsterNames = NameTable<12, 5000>;        // monsters 1..351
+// The last name each list file fills (its first is 1, or 0 for characters).
+constexpr int kSystemMessageLast = 119;
+constexpr int kItemNameLast = 303;
+constexpr int kMagicNameLast = 120;
+constexpr int kMonsterNameLast = 351;
 
 // Six-line texts of 800 units; a page's character k is unit 6 + k.
 constexpr int kTextUnits = 800;
@@ -169,6 +174,10 @@ constexpr int kGlyphTableUsed = 21728;
 constexpr int kMessageBufferUnits = 800;
 constexpr int kItemRecordSlots = 5000;   // 304 loaded
 constexpr int kMagicRecordSlots = 5000;  // 121 loaded
+// The packed item and magic files: 256-byte records, this many read.
+constexpr int kPackedRecordBytes = 256;
+constexpr int kItemRecordsLoaded = 304;
+constexpr int kMagicRecordsLoaded = 121;
 
 // The message buffer, glyph, name and text tables, item and magic records,
 // level table and typewriter state (what the start-up load fills), with the

@@ -14,24 +14,13 @@
 #include "tools/lib/DemoMaps.h"
 #include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoSounds.h"
+#include "world/MapSceneEntity.h"
 #include "world/PackedBytes.h"
 
 namespace {
 
-// Sizes of the game's tables, as the start-up load reads them.
-constexpr int kItemRecords = 304;
-constexpr int kMagicRecords = 121;
-constexpr int kItemTexts = 305;
-constexpr int kMagicTexts = 122;
-constexpr int kTalkTexts = 2048;
-constexpr int kItemNames = 303;
-constexpr int kMagicNames = 120;
-constexpr int kMonsterNames = 351;
-constexpr int kSystemLines = 119;
-constexpr int kCharacters = 48;
-constexpr int kRecordBytes = 256;
+// The table sizes are the start-up load's own (world/MapSceneEntity.h).
 constexpr int kTextLines = 5;  // shown lines of a six-line text (the first is hidden)
-constexpr int kTextUnits = 800;
 constexpr std::size_t kTextLineUnits = 32;
 
 bool Fail(const std::string& where, const std::string& why) {
@@ -221,8 +210,8 @@ bool PutByte(const Row& r, std::string& rec, int at, long v) {
 // Items: packed records, names (width 12) and descriptions (item k is text k + 1).
 bool BuildItems(const std::string& dir) {
   std::vector<Row> rows;
-  if (!ReadRows("items.txt", 5, kItemNames, rows)) return false;
-  std::string table(static_cast<std::size_t>(kItemRecords) * kRecordBytes, '\0');
+  if (!ReadRows("items.txt", 5, kItemNameLast, rows)) return false;
+  std::string table(static_cast<std::size_t>(kItemRecordsLoaded) * kPackedRecordBytes, '\0');
   std::map<long, std::u16string> names;
   std::map<long, std::vector<std::u16string>> texts;
   for (const Row& r : rows) {
@@ -231,7 +220,7 @@ bool BuildItems(const std::string& dir) {
     if (!CheckName(r, name, 12)) return false;
     std::vector<long> v;
     if (!ParseNumbers(r, r.fields[2], 13, v)) return false;
-    std::string rec(kRecordBytes, '\0');
+    std::string rec(kPackedRecordBytes, '\0');
     // Fields 1-11 at bytes 64-74, value and price at 80 and 84.
     for (int i = 0; i < 11; ++i)
       if (!PutByte(r, rec, 64 + i, v[i])) return false;
@@ -242,24 +231,24 @@ bool BuildItems(const std::string& dir) {
       std::string w;
       while (ss >> w) {
         long c;
-        if (!ParseInt(w, c) || c < 0 || c >= kCharacters) return Fail(r.where, "bad character id " + w);
+        if (!ParseInt(w, c) || c < 0 || c >= kCharacterCount) return Fail(r.where, "bad character id " + w);
         rec[96 + c] = 1;
       }
     }
-    table.replace(static_cast<std::size_t>(r.id) * kRecordBytes, kRecordBytes, rec);
+    table.replace(static_cast<std::size_t>(r.id) * kPackedRecordBytes, kPackedRecordBytes, rec);
     names[r.id] = name;
     if (!TextLines(r, r.fields[4], kTextLines, texts[r.id + 1])) return false;
   }
   return Text16File::WriteBytes(dir + "sys/item0003.dat", table) &&
-         WriteLines(dir + "sys/item0000.txt", names, 1, kItemNames) &&
-         WriteBlocks(dir + "sys/item0001.txt", texts, kItemTexts);
+         WriteLines(dir + "sys/item0000.txt", names, 1, kItemNameLast) &&
+         WriteBlocks(dir + "sys/item0001.txt", texts, kItemTextCount);
 }
 
 // Spells: packed records (fields 1-6 at bytes 64-69), names and descriptions.
 bool BuildMagic(const std::string& dir) {
   std::vector<Row> rows;
-  if (!ReadRows("magic.txt", 4, kMagicNames, rows)) return false;
-  std::string table(static_cast<std::size_t>(kMagicRecords) * kRecordBytes, '\0');
+  if (!ReadRows("magic.txt", 4, kMagicNameLast, rows)) return false;
+  std::string table(static_cast<std::size_t>(kMagicRecordsLoaded) * kPackedRecordBytes, '\0');
   std::map<long, std::u16string> names;
   std::map<long, std::vector<std::u16string>> texts;
   for (const Row& r : rows) {
@@ -269,13 +258,13 @@ bool BuildMagic(const std::string& dir) {
     std::vector<long> v;
     if (!ParseNumbers(r, r.fields[2], 6, v)) return false;
     for (int i = 0; i < 6; ++i)
-      if (!PutByte(r, table, static_cast<int>(r.id) * kRecordBytes + 64 + i, v[i])) return false;
+      if (!PutByte(r, table, static_cast<int>(r.id) * kPackedRecordBytes + 64 + i, v[i])) return false;
     names[r.id] = name;
     if (!TextLines(r, r.fields[3], kTextLines, texts[r.id + 1])) return false;
   }
   return Text16File::WriteBytes(dir + "sys/magi0001.dat", table) &&
-         WriteLines(dir + "sys/magi0000.txt", names, 1, kMagicNames) &&
-         WriteBlocks(dir + "sys/magi0001.txt", texts, kMagicTexts);
+         WriteLines(dir + "sys/magi0000.txt", names, 1, kMagicNameLast) &&
+         WriteBlocks(dir + "sys/magi0001.txt", texts, kMagicTextCount);
 }
 
 bool BuildNameList(const std::string& source, const std::string& target, int width, int first,
@@ -295,7 +284,7 @@ bool BuildNameList(const std::string& source, const std::string& target, int wid
 // Talk pages: the speaker's line, then up to four lines of text.
 bool BuildTalks(const std::string& dir) {
   std::vector<Row> rows;
-  if (!ReadRows("talks.txt", 3, kTalkTexts - 1, rows)) return false;
+  if (!ReadRows("talks.txt", 3, kTalkTextCount - 1, rows)) return false;
   std::map<long, std::vector<std::u16string>> texts;
   for (const Row& r : rows) {
     std::vector<std::u16string> body;
@@ -304,7 +293,7 @@ bool BuildTalks(const std::string& dir) {
     t.push_back(text16::FromUtf8(r.fields[1]));
     t.insert(t.end(), body.begin(), body.end());
   }
-  return WriteBlocks(dir + "scn/talk0000.txt", texts, kTalkTexts);
+  return WriteBlocks(dir + "scn/talk0000.txt", texts, kTalkTextCount);
 }
 
 }  // namespace
@@ -321,9 +310,9 @@ std::string DemoContentDir() {
 
 bool BuildDemoTables(const std::string& dataDir) {
   return BuildItems(dataDir) && BuildMagic(dataDir) &&
-         BuildNameList("monsters.txt", dataDir + "sys/mons0000.txt", 12, 1, kMonsterNames) &&
-         BuildNameList("system.txt", dataDir + "sys/sys_0000.txt", 18, 1, kSystemLines) &&
-         BuildNameList("characters.txt", dataDir + "sys/name0003.txt", 10, 0, kCharacters - 1) &&
+         BuildNameList("monsters.txt", dataDir + "sys/mons0000.txt", 12, 1, kMonsterNameLast) &&
+         BuildNameList("system.txt", dataDir + "sys/sys_0000.txt", 18, 1, kSystemMessageLast) &&
+         BuildNameList("characters.txt", dataDir + "sys/name0003.txt", 10, 0, kCharacterCount - 1) &&
          BuildTalks(dataDir);
 }
 
