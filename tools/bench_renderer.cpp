@@ -4,16 +4,14 @@
 //
 // Runs on SDL's offscreen video driver unless SDL_VIDEODRIVER says
 // otherwise; run it from the build folder, where the shader files lie.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "engine/CDx_Gr.h"
 #include "engine/System.h"
-#include "platform/MainWindow.h"
+#include "tools/lib/BenchWindow.h"
 
 namespace {
 
@@ -23,11 +21,7 @@ struct Renderer {
   bool ok = false;
 
   Renderer() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_Window* w = SDL_CreateWindow("Tamsi", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!w) return;
-    platform::SetMainWindow(w);
+    if (!OpenBenchWindow()) return;
     gr->system = sys.get();
     sys->VSync = 0;
     if (gr->Init() != kGrInitOk) return;

@@ -6,12 +6,10 @@
 //
 // Runs on SDL's offscreen video driver unless SDL_VIDEODRIVER says
 // otherwise; run it from the build folder, where the shader files lie.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,8 +20,8 @@
 #include "engine/Game.h"
 #include "engine/System.h"
 #include "platform/Glyph.h"
-#include "platform/MainWindow.h"
 #include "platform/Text16.h"
+#include "tools/lib/BenchWindow.h"
 #include "tools/lib/DemoPictures.h"
 #include "world/MapSceneEntity.h"
 
@@ -37,11 +35,7 @@ struct Setup {
   bool ok = false;
 
   Setup() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_Window* w = SDL_CreateWindow("Tamsi", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!w) return;
-    platform::SetMainWindow(w);
+    if (!OpenBenchWindow()) return;
     game = new Game();
     g_game = game;
     game->dx_gr->system = game->system;
