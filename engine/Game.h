@@ -35,6 +35,9 @@ class Game {
   // Scene frames. Title and picture: engine/GameScenes.cpp.
   int TitleFrame();
   int PictureFrame();
+  // Field: field/. Battle: battle/screen/BattleFrame.cpp.
+  int FieldFrame();
+  int BattleFrame();
 
   // Start-up data load (world/).
   bool LoadGameData();

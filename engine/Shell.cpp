@@ -108,8 +108,12 @@ void RunScene(Game& game, std::int32_t scene) {
     case kScenePicture:
       game.PictureFrame();
       break;
-    // The battle and field frames (scenes 3 and 4) come with their scenes;
-    // until then those numbers run no scene.
+    case kSceneBattle:
+      game.BattleFrame();
+      break;
+    case kSceneField:
+      game.FieldFrame();
+      break;
     default:
       break;
   }

@@ -1,0 +1,6 @@
+// The field menu; built with the field menu.
+#include "menus/Menu.h"
+
+void CMenuIcDX::MenuInput() {}
+int CMenuIcDX::MenuFrame() { return 1; }
+void CMenuIcDX::FinishMenuClose() {}
