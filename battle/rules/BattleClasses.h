@@ -2,6 +2,9 @@
 // battle frame and dropped at its end; all battle state lives in
 // BattleSceneEntity and the world state. Nothing here draws.
 #pragma once
+#include <cstdint>
+
+#include "battle/rules/BattleTypes.h"
 
 class System;
 class MapSceneEntity;
@@ -20,7 +23,47 @@ class CObjectIcDXBtl {
 
   // Once per battle, while BattleSetupDone is 0.
   void SetupBattle();
+  // The battle's clock, once per frame: round start, the actor's action and
+  // its timeline, the turn hand-over, the poses and the attribute sets.
   void UpdateTurn();
+  // Writes action slot `slot` of enemy slot `enemy` for an EnemyActionKind;
+  // a kind outside 0..7 changes nothing.
+  void SetEnemyAction(int enemy, int slot, int kind, int value, int own_side);
+
+  // The entry (0-6, or 7 for the fallback) an action table of 32 ints gives,
+  // drawing from BattleRng.
+  static int ChooseEnemyAction(const std::int32_t* table);
+  // A battler's turn-order key for speed spd (one draw).
+  static std::int32_t TurnOrderKey(std::int32_t spd);
+  // Sorts 11 {battler, key} pairs, largest key first (gaps 4 and 1).
+  static void SortTurnOrder(std::int32_t* pairs);
+  // The set of an AttributeCode: the attack set's (codes 1-20) or the
+  // weak, resist and immune sets' (codes 2-25).
+  static std::int32_t AttributeBits(std::int32_t code, bool attack_set);
+
+  // Parts of UpdateTurn, in its order (battle/rules/CObjectIcDXBtl.cpp and
+  // the poses in battle/rules/Poses.cpp).
+  void StartRound();
+  void InitialiseAction();
+  void UpdatePartyPoses();
+  void UpdateActorPoses();
+  void RollEscape();
+  void StepTimeline();
+  void EndAction();
+  void UpdateAttributes();
+
+ private:
+  void PassTurn();
+  bool PartyMemberInAction(int slot) const;
+  bool EnemyInAction(int slot) const;
+  bool PartyMemberOut(int slot) const;  // out of action for the timeline
+  bool EnemyOut(int slot) const;
+  bool PartyMemberCanAct(int slot) const;
+  bool EnemyCanAct(int slot) const;
+  int DrawPartyCandidate() const;  // -1 when there is none
+  int DrawEnemyCandidate() const;
+  bool SideOut() const;            // every member or every enemy out
+  bool Stalemate() const;          // everybody still in the fight asleep
 };
 
 // Action resolution and the effect appliers (battle/rules/CObjectIcDXBtl20.cpp).
