@@ -1,0 +1,136 @@
+// Whole rounds on the demo data through the battle frame: the turn goes
+// round in speed order, escapes succeed or fail by their roll, and a fight
+// in which nobody can ever act again still ends.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/rules/BattleTypes.h"
+#include "tests/battle/BattleBench.h"
+#include "world/BattleRng.h"
+#include "world/BattleSceneEntity.h"
+#include "world/MapSceneEntity.h"
+
+namespace {
+
+// One turn as the battle frame runs it: who acted and for how many frames.
+struct Turn {
+  int actor;
+  int frames;
+};
+
+class TurnEngineBenchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bench.reset();  // one bench at a time
+    bench = std::make_unique<BattleBench>();
+    ASSERT_TRUE(bench->ok()) << bench->why();
+    bench->SetParty({40, 41, 42, 43, 44});
+  }
+  void TearDown() override { bench.reset(); }
+
+  BattleControl& control() { return bench->battle().Control; }
+  PartyBattler& party(int s) { return bench->battle().Party[s]; }
+  EnemyBattler& enemy(int s) { return bench->battle().Enemies[s]; }
+
+  // Runs the round to its end; the turns in the order they were taken.
+  std::vector<Turn> RunRound(int max_frames = 3000) {
+    std::vector<Turn> turns;
+    int position = -1;
+    for (int n = 0; n < max_frames && !bench->RoundOver(); ++n) {
+      const int before = control()[BattleControl::TurnPosition];
+      bench->Frame();
+      if (before != position || turns.empty()) {
+        turns.push_back({control()[BattleControl::CurrentActor], 0});
+        position = before;
+      }
+      ++turns.back().frames;
+    }
+    return turns;
+  }
+
+  std::unique_ptr<BattleBench> bench;
+};
+
+TEST_F(TurnEngineBenchTest, RoundOfAttacksHandsTheTurnRoundInSpeedOrder) {
+  SeededDraws draws(1234);
+  bench->Begin(9);  // four monsters of the demo
+  bench->Frame();   // the set-up frame: no commands yet
+  ASSERT_EQ(bench->world().State.BattleSetupDone, 1);
+  for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Attack, s % 4});
+  bench->EnterCommands();
+  const std::vector<Turn> turns = RunRound();
+  ASSERT_TRUE(bench->RoundOver());
+  ASSERT_EQ(turns.size(), 11u);
+
+  std::vector<int> order;
+  for (int i = 0; i < 11; ++i) {
+    order.push_back(control()[BattleControl::TurnOrder + 2 * i]);
+    if (i > 0) {
+      EXPECT_GE(control()[BattleControl::TurnOrder + 2 * i - 1], control()[BattleControl::TurnOrder + 2 * i + 1])
+          << "keys fall along the order";
+    }
+    const int b = order.back();
+    const int spd = b < 5 ? party(b)[PartyBattler::Spd] : enemy(b - 5)[EnemyBattler::Spd];
+    const int key = control()[BattleControl::TurnOrder + 2 * i + 1];
+    EXPECT_GE(key, spd - spd / 64) << b;
+    EXPECT_LE(key, spd + spd / 32 - spd / 64) << b;
+  }
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    const int b = turns[i].actor;
+    EXPECT_EQ(b, order[i]) << "turn " << i;
+    const bool filled = b < 5 || bench->world().State.FormationTable.EnemyIds[9][b - 5] != 0;
+    EXPECT_EQ(turns[i].frames, b < 5 ? 88 : filled ? 96 : 1) << "battler " << b;
+  }
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(bench->world().State.BattleStance[s], 0) << s;
+  // The end of the round is left for the results: the acting section stands.
+  bench->Frame();
+  EXPECT_EQ(control()[BattleControl::TurnPosition], 10);
+}
+
+TEST_F(TurnEngineBenchTest, EscapeSucceedsOrFailsByItsRoll) {
+  for (bool succeeds : {true, false}) {
+    // Every draw of a seed repeats; pick a seed whose percent roll is a
+    // success or a failure.
+    std::uint32_t seed = 1;
+    while ((BattleRng::DrawWithSeed(seed, 0, 99) < 40) != succeeds) ++seed;
+    SetUp();
+    SeededDraws draws(seed);
+    bench->Begin(0);
+    bench->Frame();
+    bench->Command(0, {BattleCommand::Escape});
+    for (int s = 1; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
+    bench->EnterCommands();
+    const std::vector<Turn> turns = RunRound();
+    ASSERT_TRUE(bench->RoundOver());
+    int frames = -1;
+    for (const Turn& t : turns)
+      if (t.actor == 0) frames = t.frames;
+    EXPECT_EQ(party(0)[PartyBattler::Escaped], succeeds ? 1 : 0) << seed;
+    EXPECT_EQ(frames, succeeds ? 96 : 1) << seed;
+    if (succeeds) {
+      EXPECT_EQ(party(0)[PartyBattler::Flip], 1);
+    }
+  }
+}
+
+// Everybody still in the fight asleep, the party with the commands of an
+// earlier round: the round runs through at once, and the fight breaks off
+// with the party out, the phase left where the battle is decided.
+TEST_F(TurnEngineBenchTest, FightWhereNobodyCanEverActEnds) {
+  SeededDraws draws(7);
+  bench->Begin(9);
+  bench->Frame();
+  for (int s = 0; s < 5; ++s) {
+    party(s)[PartyBattler::Ailments + Ailment::Sleep] = 1;
+    bench->Command(s, {BattleCommand::Escape});
+  }
+  for (int s = 0; s < 6; ++s) enemy(s)[EnemyBattler::Ailments + Ailment::Sleep] = 1;
+  bench->EnterCommands();
+  const int frames = bench->RunUntil([&] { return bench->RoundOver(); }, 200);
+  EXPECT_EQ(frames, 11);
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(party(s)[PartyBattler::Escaped], 1) << s;
+  EXPECT_GE(control()[BattleControl::ActionPhase], 11);
+}
+
+}  // namespace
