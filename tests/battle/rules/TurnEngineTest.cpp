@@ -324,6 +324,7 @@ TEST_F(TurnEngineTest, LastTurnEndsTheRound) {
   EXPECT_EQ(actors, order);
   EXPECT_EQ(at(BattleControl::EndOfRound), 1);
   EXPECT_EQ(at(BattleControl::TurnPosition), 10) << "left on the last actor for the end of the round";
+  EXPECT_EQ(at(BattleControl::ActionPhase), 12) << "with the enemies out the battle is decided at once";
   rules.UpdateTurn();
   EXPECT_EQ(at(BattleControl::TurnPosition), 10) << "the acting section stands still";
 }
