@@ -346,7 +346,7 @@ TEST_F(AppliersTest, SameSideDrainKeepsTheTargetsNumberInItsRegister) {
   EXPECT_EQ(P(0)[PartyBattler::Hp], 110);
 }
 
-class ItemAppliersTest : public RulesBench {
+class AppliersItemTest : public RulesBench {
  protected:
   void MemberUses(int type, int value) {
     Item(40, type, value);
@@ -355,7 +355,7 @@ class ItemAppliersTest : public RulesBench {
   }
 };
 
-TEST_F(ItemAppliersTest, HealsRestoreMpAndCure) {
+TEST_F(AppliersItemTest, HealsRestoreMpAndCure) {
   MemberUses(2, 80);
   EXPECT_EQ(r20.UseItemPartyOnParty(3), 1);
   EXPECT_EQ(P(0)[PartyBattler::PopUp], -80);

@@ -38,9 +38,9 @@ TEST(DamageVariance, FollowsTheFormulaAtTheEdgesOfItsDraw) {
   EXPECT_EQ(none.Used(), 0u);
 }
 
-class BlowTest : public RulesBench {};
+class DamageBlowTest : public RulesBench {};
 
-TEST_F(BlowTest, DecisionRollsCriticalHitAndEvasionAndTheBaseDamage) {
+TEST_F(DamageBlowTest, DecisionRollsCriticalHitAndEvasionAndTheBaseDamage) {
   struct Row {
     const char* what;
     int pow, def;
@@ -77,7 +77,7 @@ TEST_F(BlowTest, DecisionRollsCriticalHitAndEvasionAndTheBaseDamage) {
   }
 }
 
-TEST_F(BlowTest, AMembersAttackShakesSixTimesAndAnEnemysEightAndDecidesOnce) {
+TEST_F(DamageBlowTest, AMembersAttackShakesSixTimesAndAnEnemysEightAndDecidesOnce) {
   P(0)[PartyBattler::Critical] = 0;
   Enemy(0);
   MemberDoes(0, kAttack, 0, 0, false, false);
@@ -113,7 +113,7 @@ TEST_F(BlowTest, AMembersAttackShakesSixTimesAndAnEnemysEightAndDecidesOnce) {
   EXPECT_EQ(P(2)[PartyBattler::Hp], 100 - 30);  // Pow 40 - Def 10
 }
 
-TEST_F(BlowTest, ATargetOutOfActionIsReplacedAndStaysTheTarget) {
+TEST_F(DamageBlowTest, ATargetOutOfActionIsReplacedAndStaysTheTarget) {
   Enemy(0)[EnemyBattler::Dead] = 1;  // fell to an earlier actor
   Enemy(3);
   P(0)[PartyBattler::Critical] = 0;
@@ -126,7 +126,7 @@ TEST_F(BlowTest, ATargetOutOfActionIsReplacedAndStaysTheTarget) {
   EXPECT_EQ(E(3)[EnemyBattler::Hp], 500 - 40);
 }
 
-TEST_F(BlowTest, AnEnemyStruckAfterARepickLeavesTheStruckPoseWhenTheActionEnds) {
+TEST_F(DamageBlowTest, AnEnemyStruckAfterARepickLeavesTheStruckPoseWhenTheActionEnds) {
   Enemy(0)[EnemyBattler::Ailments + Ailment::Stone] = 1;
   Enemy(1);
   P(0)[PartyBattler::Critical] = 0;
@@ -143,12 +143,12 @@ TEST_F(BlowTest, AnEnemyStruckAfterARepickLeavesTheStruckPoseWhenTheActionEnds) 
 }
 
 // Landing of a blow's number V under each pairing of sides.
-class HalvingTest : public RulesBench {};
+class DamageHalvingTest : public RulesBench {};
 
 enum class Pair { MemberOnEnemy, MemberOnMember, EnemyOnMember, EnemyOnEnemy };
 enum class Rel { Neutral, Immune, Resisted, Weak };
 
-TEST_F(HalvingTest, EachPairingCountsItsOwnHalvingsAndTheElementRelation) {
+TEST_F(DamageHalvingTest, EachPairingCountsItsOwnHalvingsAndTheElementRelation) {
   struct Row {
     const char* what;
     Pair pair;
@@ -263,7 +263,7 @@ TEST_F(HalvingTest, EachPairingCountsItsOwnHalvingsAndTheElementRelation) {
   }
 }
 
-TEST_F(HalvingTest, AttackMagicHalvesForAllTargetsAndForAGuard) {
+TEST_F(DamageHalvingTest, AttackMagicHalvesForAllTargetsAndForAGuard) {
   struct Row {
     bool all, guarding;
     Rel rel;
@@ -298,7 +298,7 @@ TEST_F(HalvingTest, AttackMagicHalvesForAllTargetsAndForAGuard) {
 }
 
 // The ailments an attack spell carries, on enemy 0.
-class AilmentTest : public RulesBench {
+class DamageAilmentTest : public RulesBench {
  protected:
   void Prepare(bool all, std::int32_t attack, int kind) {
     Enemy(0);
@@ -315,7 +315,7 @@ class AilmentTest : public RulesBench {
   }
 };
 
-TEST_F(AilmentTest, RatesByTierScopeAndFormationKind) {
+TEST_F(DamageAilmentTest, RatesByTierScopeAndFormationKind) {
   struct Row {
     bool all;
     Rel rel;
@@ -351,7 +351,7 @@ TEST_F(AilmentTest, RatesByTierScopeAndFormationKind) {
   }
 }
 
-TEST_F(AilmentTest, TheTierDecidesWhichAilmentsAreRolledAndTheElementsAreApart) {
+TEST_F(DamageAilmentTest, TheTierDecidesWhichAilmentsAreRolledAndTheElementsAreApart) {
   // Poison and Sleep on a target resisting Poison only: Poison rolls at 20,
   // Sleep is not rolled.
   Prepare(false, kPoisonBit | kSleepBit | kFire, 0);
@@ -383,7 +383,7 @@ TEST_F(AilmentTest, TheTierDecidesWhichAilmentsAreRolledAndTheElementsAreApart) 
   EXPECT_EQ(C()[BattleControl::SilenceLanded], 1);
 }
 
-TEST_F(AilmentTest, DownEmptiesHpAndADownProofEnemyKeepsItsFlag) {
+TEST_F(DamageAilmentTest, DownEmptiesHpAndADownProofEnemyKeepsItsFlag) {
   Prepare(false, kDownBit, 0);
   E(0)[EnemyBattler::DownProof] = 1;
   {

@@ -282,7 +282,7 @@ TEST_F(MagicTest, ReviveAndRestoreFindATargetThatFits) {
   EXPECT_EQ(P(3)[PartyBattler::Ailments + Ailment::Sleep], 0);
 }
 
-class ItemTest : public RulesBench {
+class MagicItemTest : public RulesBench {
  protected:
   void Stock(int entry, int itemId, int quantity) {
     Inventory& inv = ms->Data.Inventory;
@@ -297,7 +297,7 @@ class ItemTest : public RulesBench {
   }
 };
 
-TEST_F(ItemTest, AnItemFromTheInventoryIsTakenFromStockAndWorks) {
+TEST_F(MagicItemTest, AnItemFromTheInventoryIsTakenFromStockAndWorks) {
   Item(1, 2, 30);
   Stock(0, 20, 5);
   Stock(1, 1, 2);
@@ -326,7 +326,7 @@ TEST_F(ItemTest, AnItemFromTheInventoryIsTakenFromStockAndWorks) {
   EXPECT_EQ(P(3)[PartyBattler::Hp], 100);
 }
 
-TEST_F(ItemTest, AnMpItemLeavesHpAndAFullRestoreFillsEveryPool) {
+TEST_F(MagicItemTest, AnMpItemLeavesHpAndAFullRestoreFillsEveryPool) {
   Item(4, 4, 20);
   Stock(0, 4, 3);
   P(3)[PartyBattler::Mp] = 10;
@@ -349,7 +349,7 @@ TEST_F(ItemTest, AnMpItemLeavesHpAndAFullRestoreFillsEveryPool) {
   EXPECT_EQ(P(3)[PartyBattler::Hp], 300);
 }
 
-TEST_F(ItemTest, AStoneCureOnAMemberNotInStoneCuresAStonedOne) {
+TEST_F(MagicItemTest, AStoneCureOnAMemberNotInStoneCuresAStonedOne) {
   Item(8, 8, 0);
   Stock(0, 8, 1);
   P(4)[PartyBattler::Ailments + Ailment::Stone] = 1;
@@ -360,7 +360,7 @@ TEST_F(ItemTest, AStoneCureOnAMemberNotInStoneCuresAStonedOne) {
   EXPECT_EQ(P(1)[PartyBattler::MemberTarget], 4);
 }
 
-TEST_F(ItemTest, AllTargetItemsWorkOnEveryMember) {
+TEST_F(MagicItemTest, AllTargetItemsWorkOnEveryMember) {
   Item(14, 20, 60);
   Stock(0, 14, 2);
   P(2)[PartyBattler::Ailments + Ailment::Stone] = 1;
@@ -395,7 +395,7 @@ TEST_F(ItemTest, AllTargetItemsWorkOnEveryMember) {
   EXPECT_EQ(P(3)[PartyBattler::Hp], 9);
 }
 
-TEST_F(ItemTest, AnEnemysItemNeedsNoStock) {
+TEST_F(MagicItemTest, AnEnemysItemNeedsNoStock) {
   Item(2, 2, 80);
   Enemy(1, 100);
   Enemy(3);
