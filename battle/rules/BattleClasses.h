@@ -78,6 +78,29 @@ class CObjectIcDXBtl20 {
   BattleSceneEntity* battle_scene = nullptr;
 
   void ResolveActions();
+
+  // The effect appliers: one spell or item of the current actor on one
+  // target, by the target's slot on its side. The magic appliers return 1
+  // when they carried the effect type out, 0 for a type they leave alone;
+  // the item appliers always 1. A single-target applier leaves its number in
+  // slot 0's pop-up value of the target's side, an all-target one in the
+  // target's own.
+  int CastMagicPartyOnEnemy(int target);
+  int CastMagicPartyOnEnemyAll(int target);
+  int CastMagicPartyOnParty(int target);
+  int CastMagicPartyOnPartyAll(int target);
+  int CastMagicEnemyOnParty(int target);
+  int CastMagicEnemyOnPartyAll(int target);
+  int CastMagicEnemyOnEnemy(int target);
+  int CastMagicEnemyOnEnemyAll(int target);
+  int UseItemPartyOnEnemy(int target);
+  int UseItemPartyOnParty(int target);
+  int UseItemEnemyOnParty(int target);
+  int UseItemEnemyOnEnemy(int target);
+
+  void PlayHitSe();   // a blow lands
+  void PlayItemSe();  // an item takes effect
+  void PlaySe(int n);
 };
 
 // Landing of damage and effects (battle/rules/CObjectIcDXBtl21.cpp).

@@ -220,6 +220,9 @@ bool BuildItems(const std::string& dir) {
     if (!CheckName(r, name, 12)) return false;
     std::vector<long> v;
     if (!ParseNumbers(r, r.fields[2], 13, v)) return false;
+    // Item types: 1 key item, 2 and 4-13 battle and field effects, 14-18
+    // equipment, 19 and 20 the all-target effects; 3 is no type.
+    if (v[1] < 1 || v[1] > 20 || v[1] == 3) return Fail(r.where, "unknown item type " + std::to_string(v[1]));
     std::string rec(kPackedRecordBytes, '\0');
     // Fields 1-11 at bytes 64-74, value and price at 80 and 84.
     for (int i = 0; i < 11; ++i)
@@ -257,6 +260,11 @@ bool BuildMagic(const std::string& dir) {
     if (!CheckName(r, name, 12)) return false;
     std::vector<long> v;
     if (!ParseNumbers(r, r.fields[2], 6, v)) return false;
+    const long type = v[1], power = v[3];
+    if (type < 1 || type > 32) return Fail(r.where, "unknown spell type " + std::to_string(type));
+    // A lowering spell divides the stat by its power.
+    const bool lowers = (type >= 17 && type <= 19) || type == 30 || type == 31;
+    if (lowers && power < 1) return Fail(r.where, "a lowering spell needs a power of 1 or more");
     for (int i = 0; i < 6; ++i)
       if (!PutByte(r, table, static_cast<int>(r.id) * kPackedRecordBytes + 64 + i, v[i])) return false;
     names[r.id] = name;
