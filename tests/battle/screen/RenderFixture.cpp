@@ -2,6 +2,7 @@
 
 #include "platform/GpuDib.h"
 #include "tests/support/GlTest.h"
+#include "world/Tables.h"
 
 namespace battletest {
 
@@ -14,6 +15,8 @@ void BattleScreenTest::SetUp() {
   gr().map_scene = game_->map_scene;
   ASSERT_EQ(gr().Init(), kGrInitOk);
   gr().ClearSprites();
+  // The start-up load fills the turn table; the tests skip the load.
+  FillTrigTable(world().Tables.TrigTable);
   ResetBattleEffectLatches();
   CObjectIcDXBtl30::sprite_log = &log_;
 }
