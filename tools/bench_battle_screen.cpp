@@ -4,7 +4,9 @@
 // member and the reflecting caster (12 x 384 particle quads). Measures the
 // queueing of the scene (background, battlers, effect, flash) and, apart,
 // a whole frame presented on this machine's renderer (Mesa's software GL on
-// the offscreen driver unless SDL_VIDEODRIVER says otherwise).
+// the offscreen driver unless SDL_VIDEODRIVER says otherwise). Argument 0
+// is a normal battle frame for comparison: three members and three enemies,
+// one spell on one enemy (384 particle quads).
 //
 // Run it from the build folder, where the shader files lie.
 #include <benchmark/benchmark.h>
@@ -74,6 +76,15 @@ struct WorstBattle {
     b.Control[BattleControl::PhaseTick] = 1;
     ok = true;
   }
+  // The normal frame or the worst one.
+  void Choose(bool worst) {
+    MapSceneEntity& w = *game->map_scene;
+    BattleSceneEntity& b = *game->battle_scene;
+    w.State.PartyOrder.PartySize = worst ? 5 : 3;
+    w.State.PartyOrder.EnemySlotCount = worst ? 6 : 3;
+    b.Party[0][PartyBattler::AllTargets] = worst ? 1 : 0;
+    b.Control[BattleControl::ReflectAllFlags] = worst ? 1 : 0;
+  }
   // One frame's queueing; the effect runs on through phase 2.
   void Queue(int tick) {
     BattleControl& bc = game->battle_scene->Control;
@@ -92,12 +103,13 @@ WorstBattle& Shared() {
   return w;
 }
 
-void BM_QueueWorstBattleFrame(benchmark::State& state) {
+void BM_QueueBattleFrame(benchmark::State& state) {
   WorstBattle& w = Shared();
   if (!w.ok) {
     state.SkipWithError("no GL 3.3 context");
     return;
   }
+  w.Choose(state.range(0) == 1);
   w.Queue(0);
   int tick = 1;
   for (auto _ : state) {
@@ -106,14 +118,15 @@ void BM_QueueWorstBattleFrame(benchmark::State& state) {
   }
   state.counters["quads"] = static_cast<double>(w.game->dx_gr->QuadCount());
 }
-BENCHMARK(BM_QueueWorstBattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueueBattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_PresentWorstBattleFrame(benchmark::State& state) {
+void BM_PresentBattleFrame(benchmark::State& state) {
   WorstBattle& w = Shared();
   if (!w.ok) {
     state.SkipWithError("no GL 3.3 context");
     return;
   }
+  w.Choose(state.range(0) == 1);
   w.Queue(0);
   int tick = 1;
   for (auto _ : state) {
@@ -124,7 +137,7 @@ void BM_PresentWorstBattleFrame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PresentWorstBattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentBattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
