@@ -8,7 +8,7 @@
 #include "tests/battle/screen/RenderFixture.h"
 #include "tests/support/GlTest.h"
 
-namespace battletest {
+namespace battlescreen {
 namespace {
 
 using namespace effect_state;
@@ -264,4 +264,4 @@ TEST_F(Particles, RenderedEffectShowsItsQuadsWhereTheTurnsPutThem) {
 }
 
 }  // namespace
-}  // namespace battletest
+}  // namespace battlescreen

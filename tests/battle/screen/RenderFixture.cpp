@@ -4,7 +4,7 @@
 #include "tests/support/GlTest.h"
 #include "world/Tables.h"
 
-namespace battletest {
+namespace battlescreen {
 
 void BattleScreenTest::SetUp() {
   std::string why;
@@ -161,4 +161,4 @@ SpriteParams Expect(int slot, int x, int y, int w, int h, int sx, int sy, int sw
   return p;
 }
 
-}  // namespace battletest
+}  // namespace battlescreen

@@ -17,7 +17,7 @@
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
-namespace battletest {
+namespace battlescreen {
 
 class BattleScreenTest : public ::testing::Test {
  protected:
@@ -73,4 +73,4 @@ SpriteParams Expect(int slot, int x, int y, int w, int h, int sx, int sy, int sw
 
 constexpr int kAttack = 0, kMagic = 1, kItem = 3;
 
-}  // namespace battletest
+}  // namespace battlescreen

@@ -6,7 +6,7 @@
 #include "tests/battle/screen/RenderFixture.h"
 #include "tests/support/GlTest.h"
 
-namespace battletest {
+namespace battlescreen {
 namespace {
 
 using testsupport::ChanB;
@@ -320,4 +320,4 @@ TEST_F(RenderScene, HumanoidFormationDrawsFiguresWhileEnemiesActAndPicturesOther
 }
 
 }  // namespace
-}  // namespace battletest
+}  // namespace battlescreen
