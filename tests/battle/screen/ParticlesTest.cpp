@@ -208,6 +208,78 @@ TEST_F(Particles, ProjectileLeavesTheCasterTowardItsTarget) {
   }
 }
 
+struct AnchorCase {
+  const char* name;
+  bool enemy_caster;
+  int own_side, all;
+  int reflect_mark, reflect_target;
+  int magic;
+  int sparkle_x, sparkle_y;  // -1: no sparkle
+  int trail_x, trail_y;      // anchor of the first trail
+  unsigned quads;
+  int flip;
+};
+void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
+
+class ParticleAnchors : public Particles, public ::testing::WithParamInterface<AnchorCase> {};
+
+// Two members at (760, 120) and (840, 220); three enemies of size type 0 at
+// (100, 60), (260, 100), (420, 140). The caster is member 0 or enemy 0; its
+// targets are member 1 or enemy 1 (own-side spells of an enemy: enemy 2).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticleAnchors,
+    ::testing::Values(
+        AnchorCase{"party_on_enemy", false, 0, 0, 0, 0, 8, -1, -1, 308, 196, 384, 0},
+        AnchorCase{"party_on_member_reflected_off_enemy", false, 1, 0, 1, 2, 8, 468, 236, 888, 316, 388, 0},
+        AnchorCase{"party_on_member_reflected_off_member", false, 1, 0, 2, 1, 8, 888, 316, 888, 316, 388, 0},
+        AnchorCase{"party_on_all_members", false, 1, 1, 0, 0, 8, -1, -1, 808, 216, 768, 0},
+        AnchorCase{"enemy_on_member", true, 0, 0, 0, 0, 8, -1, -1, 888, 316, 384, 0},
+        AnchorCase{"enemy_on_all_members", true, 0, 1, 0, 0, 8, -1, -1, 808, 216, 768, 0},
+        AnchorCase{"enemy_on_enemy_reflected_off_enemy", true, 1, 0, 2, 0, 8, 148, 156, 468, 236, 388, 0},
+        AnchorCase{"enemy_on_all_enemies_with_own_reflect", true, 1, 1, 0, 0, 8, -1, -1, 148, 156, 4 * 384, 0},
+        AnchorCase{"enemy_projectile_leaves_the_caster", true, 0, 0, 0, 0, 89, -1, -1, 148, 156, 20, 1}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_P(ParticleAnchors, EachCasterAndTargetKindAnchorsItsTrails) {
+  const AnchorCase& c = GetParam();
+  Cast(0, 3, 2);
+  bc()[BattleControl::ReflectMarks] = c.reflect_mark;
+  bc()[BattleControl::ReflectTarget] = c.reflect_target;
+  bc()[BattleControl::ReflectAllFlags + 3] = 1;  // an enemy's own-side spell on all came back
+  if (c.enemy_caster) {
+    actor_ = 5;
+    EnemyActs(0, 0, 1);
+    EnemyBattler& e = enemy(0);
+    e[EnemyBattler::ActMagic] = 1;
+    e[EnemyBattler::MagicId] = c.magic;
+    e[EnemyBattler::OwnSide] = c.own_side;
+    e[EnemyBattler::AllTargets] = c.all;
+    e[EnemyBattler::MemberTarget] = 1;
+    e[EnemyBattler::EnemyTarget] = 2;
+  } else {
+    MemberActs(0, kMagic, 0, 1);
+    PartyBattler& m = member(0);
+    m[PartyBattler::MagicId] = c.magic;
+    m[PartyBattler::OwnSide] = c.own_side;
+    m[PartyBattler::AllTargets] = c.all;
+    m[PartyBattler::MemberTarget] = 1;
+    m[PartyBattler::EnemyTarget] = 1;
+  }
+  Frame(0, 1);
+  const auto quads = Frame(2, 0);
+  ASSERT_EQ(c.quads, quads.size());
+  std::size_t first_trail = 0;
+  if (c.sparkle_x >= 0) {
+    EXPECT_EQ(64, quads[0].source_x);
+    EXPECT_EQ(c.sparkle_x, quads[0].x);
+    EXPECT_EQ(c.sparkle_y, quads[0].y);
+    first_trail = 4;
+  }
+  EXPECT_EQ(c.trail_x + bc()[kPointX], quads[first_trail].x);
+  EXPECT_EQ(c.trail_y + bc()[kPointY], quads[first_trail].y);
+  EXPECT_EQ(c.flip, quads[first_trail].flip);
+}
+
 // The most a frame can hold: five members and six enemies standing, a
 // release spell of 96-point trails on all enemies with the caster's reflect.
 TEST_F(Particles, WorstFrameStaysInTheQuadBudgetAndDropsWhatDoesNotFit) {
