@@ -861,8 +861,10 @@ Canvas DrawParticleSheet() {
       const Colour c = kHue[(col + row * 3) % 8];
       cv.Clip(x, y, 32, 32);
       switch ((col + row) % 6) {
-        case 0:  // glow
-          for (int r = 12; r > 0; r -= 3) cv.Ellipse(cx, cy, r, r, Mix(Shade(c, 0.5), kWhite, 1.0 - r / 12.0));
+        case 0:  // glow: bright to its rim, so crowded trails read as light, not smoke
+          for (int r = 12; r > 0; r -= 3) cv.Ellipse(cx, cy, r, r, Mix(c, kWhite, 1.0 - r / 12.0));
+          if (c == kWhite)
+            for (int r = 12; r > 6; r -= 3) cv.Ellipse(cx, cy, r, r, Mix(Rgb(255, 236, 150), kWhite, 1.0 - r / 12.0));
           break;
         case 1:  // star
           for (int k = 0; k < 5; ++k) {
