@@ -405,10 +405,18 @@ int GameMain(int, char**) {
 
   // 4. Program folder.
   platform::GetExeDir(s.ExeDir, 520);
+  char16_t path[520];
+  // What writes killed part way left beside the files written here.
+  for (const char16_t* name : {u"Game.ini", u"dir.txt", u"save0001.dat", u"save0002.dat", u"save0003.dat",
+                               u"save0004.dat", u"save0005.dat", u"save0006.dat", u"save0007.dat", u"save0008.dat",
+                               u"save0009.dat", u"save0010.dat", u"save0011.dat", u"save0012.dat", u"save0013.dat",
+                               u"save0014.dat", u"save0015.dat", u"save0016.dat"}) {
+    text16::Join(path, s.ExeDir, name);
+    platform::RemoveStaleTemporaries(path);
+  }
 
   // 5-6. Settings; a missing Game.ini keeps the defaults.
   CLoadFile files;
-  char16_t path[520];
   text16::Join(path, s.ExeDir, u"Game.ini");
   files.ReadGameIni(path);
   DeriveSettings(s);
