@@ -392,6 +392,23 @@ bool ReleaseGame() {
   return true;
 }
 
+// The data folder's font; when it is missing or no font, the system's best
+// Japanese font, since without one every text would be invisible. False
+// (after a message) when there is none.
+static bool AddGameFont(const System& s) {
+  char16_t data_font[520];
+  text16::Join(data_font, s.DataPath, kFontFile);
+  text16::Copy(g_shell.font_path, data_font);
+  if (platform::AddFontFile(g_shell.font_path) > 0) return true;
+  const std::u16string fallback = platform::FindSystemJapaneseFont();
+  if (!fallback.empty() && text16::Copy(g_shell.font_path, fallback.c_str()) &&
+      platform::AddFontFile(g_shell.font_path) > 0)
+    return true;
+  g_shell.font_path[0] = 0;
+  Message(text16::PathMessage(data_font, u"フォントが見つかりません。日本語のフォントがありません。").c_str());
+  return false;
+}
+
 int GameMain(int, char**) {
   // 1. Single instance. A lock held by a process whose window is not up
   // (yet) lets this start run as a normal one.
@@ -471,10 +488,7 @@ int GameMain(int, char**) {
   game.xa2->system = game.system;
 
   // 17. Font; the result is not used.
-  if (s.FontChoice == 1) {
-    text16::Join(g_shell.font_path, s.DataPath, kFontFile);
-    platform::AddFontFile(g_shell.font_path);
-  }
+  if (s.FontChoice == 1 && !AddGameFont(s)) return Teardown();
 
   // 18. Music streams all closed.
   if (s.SoundMode == 2) COggVStm::MarkAllStreamsClosed();

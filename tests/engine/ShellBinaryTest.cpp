@@ -47,6 +47,7 @@ class ProgramFolder {
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       setenv("XDG_RUNTIME_DIR", dir.file("run").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       // The system's GL and D-Bus libraries keep allocations past exit (some
       // from modules already unloaded, which no suppression can name); the
       // in-process tests check our own leaks.
@@ -60,6 +61,8 @@ class ProgramFolder {
     return pid;
   }
   std::string LockFile() const { return dir.file("run/Tamsi.lock"); }
+  // Extra environment for the game's next starts.
+  std::vector<std::pair<std::string, std::string>> env;
 
   testsupport::TempDir dir;
 };
@@ -210,6 +213,46 @@ TEST(ShellBinary, AnEndRequestOrAKillTakesTheMessageBoxDown) {
     EXPECT_TRUE(NoneLeft(binary, 5000)) << "no box process outlives the game";
     EXPECT_EQ(game.dir.read("run/Tamsi.lock"), sig == SIGKILL ? "1" : "0");
   }
+}
+
+// The data folder's font removed: the game runs on the system's Japanese
+// font; with no Japanese font on the system either, start-up stops at a
+// message instead of running with invisible text.
+TEST(ShellBinary, AMissingFontFallsBackToTheSystemsOrStopsWithAMessage) {
+  testsupport::XvfbDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  ProgramFolder game;
+  game.AddShaders();
+  ASSERT_TRUE(BuildDemoData(game.dir.path()));
+  std::size_t removed = 0;
+  for (const auto& e : fs::recursive_directory_iterator(game.dir.path()))
+    if (e.path().filename() == "VL-Gothic-Regular.ttf") removed += fs::remove(e.path());
+  ASSERT_EQ(removed, 1u);
+  const std::string binary = game.dir.file("tamsi");
+
+  pid_t pid;
+  ASSERT_TRUE(StartFirst(game, &pid)) << game.dir.read("first.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(ProcessesOf(binary).size(), 1u) << "no message box: the system's font serves";
+  kill(pid, SIGTERM);
+  int code = WaitExit(pid, 30000);
+  if (code < 0) Kill(pid);
+  EXPECT_EQ(code, 0) << game.dir.read("first.txt");
+  EXPECT_EQ(game.dir.read("Game.ini").size(), 40u) << "the loop ran and ended in order";
+
+  // A font configuration that knows no fonts at all.
+  game.dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + game.dir.file("fc") +
+                                   "</cachedir></fontconfig>\n");
+  game.env = {{"FONTCONFIG_FILE", game.dir.file("fonts.conf")}};
+  std::remove(game.dir.file("Game.ini").c_str());
+  pid = game.Start("log.txt", true);
+  ASSERT_TRUE(WaitForBox(binary, pid, 60000)) << game.dir.read("log.txt");
+  kill(pid, SIGTERM);
+  code = WaitExit(pid, 10000);
+  if (code < 0) Kill(pid);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(fs::exists(game.dir.file("Game.ini"))) << "start-up ended before the loop";
+  EXPECT_TRUE(NoneLeft(binary, 5000));
 }
 
 }  // namespace
