@@ -225,6 +225,14 @@ bool RecoverDevice(Game& game) {
   return true;
 }
 
+namespace {
+bool g_fatal_end = false;
+}  // namespace
+
+void RequestFatalEnd() { g_fatal_end = true; }
+bool FatalEndRequested() { return g_fatal_end; }
+void ResetFatalEnd() { g_fatal_end = false; }
+
 bool RunFrame(Game& game, FrameTiming& t) {
   System& s = *game.system;
   const std::int32_t scene = game.map_scene->State.SceneId;
@@ -232,6 +240,7 @@ bool RunFrame(Game& game, FrameTiming& t) {
   game.xi->Update();
   if (s.WindowActive == 1) {
     RunScene(game, scene);
+    if (g_fatal_end) return false;
     if (t.skip_next_draw == 1) t.skip_next_draw = 0;
     else game.dx_gr->Present();
   }
