@@ -26,15 +26,17 @@ static void RewindSlot(OggStreamSlot& s) {
 // logical stream, its pages in sequence from the first, each page whole
 // within the file, nothing else in the file. libvorbisfile accepts a file
 // with a foreign page spliced in and then crashes on a later read, so such a
-// file is refused before it is handed over.
-static bool OggPagesAreSound(std::FILE* f) {
-  if (std::fseek(f, 0, SEEK_END) != 0) return false;
+// file is refused before it is handed over. A file that does not even begin
+// with a first page is no Ogg file at all (the decoder says so itself).
+enum class OggPages { Sound, NotOgg, Damaged };
+static OggPages CheckOggPages(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return OggPages::NotOgg;
   const long size = std::ftell(f);
-  if (size <= 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+  if (size <= 0 || std::fseek(f, 0, SEEK_SET) != 0) return OggPages::NotOgg;
   std::vector<std::uint8_t> b(static_cast<std::size_t>(size));
   const bool whole = std::fread(b.data(), 1, b.size(), f) == b.size();
   std::fseek(f, 0, SEEK_SET);
-  if (!whole) return false;
+  if (!whole) return OggPages::NotOgg;
   auto u32 = [&](std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
            static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
@@ -42,27 +44,28 @@ static bool OggPagesAreSound(std::FILE* f) {
   std::size_t at = 0;
   std::uint32_t serial = 0, sequence = 0;
   for (bool first = true; at < b.size(); first = false) {
-    if (b.size() - at < 27 || std::memcmp(&b[at], "OggS", 4) != 0 || b[at + 4] != 0) return false;
+    const OggPages bad = first ? OggPages::NotOgg : OggPages::Damaged;
+    if (b.size() - at < 27 || std::memcmp(&b[at], "OggS", 4) != 0 || b[at + 4] != 0) return bad;
     const std::uint8_t type = b[at + 5];
-    if (type & ~0x07u) return false;
+    if (type & ~0x07u) return bad;
     const bool begins = (type & 0x02) != 0;
     if (first) {
       serial = u32(at + 14);
-      if (!begins) return false;
+      if (!begins) return bad;
     } else if (begins || u32(at + 14) != serial) {
-      return false;
+      return bad;
     }
-    if (u32(at + 18) != sequence) return false;
+    if (u32(at + 18) != sequence) return bad;
     ++sequence;
     const std::size_t segments = b[at + 26];
-    if (b.size() - at - 27 < segments) return false;
+    if (b.size() - at - 27 < segments) return bad;
     std::size_t body = 0;
     for (std::size_t k = 0; k < segments; ++k) body += b[at + 27 + k];
     const std::size_t page = 27 + segments + body;
-    if (b.size() - at < page) return false;
+    if (b.size() - at < page) return bad;
     at += page;
   }
-  return true;
+  return OggPages::Sound;
 }
 
 bool COggVStm::OpenStream(const char16_t* path, int track) {
@@ -76,7 +79,16 @@ bool COggVStm::OpenStream(const char16_t* path, int track) {
     return false;
   }
   s.file = f;
-  if (!OggPagesAreSound(f) || ov_open(f, &s.stream, nullptr, 0) < 0) {
+  const OggPages pages = CheckOggPages(f);
+  if (pages == OggPages::Damaged) {
+    // Refused with the loader's message; the run goes on and the track
+    // plays as silence.
+    std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+    std::fclose(f);
+    s.file = nullptr;
+    return true;
+  }
+  if (pages == OggPages::NotOgg || ov_open(f, &s.stream, nullptr, 0) < 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
     std::fclose(f);
     s.file = nullptr;
