@@ -98,6 +98,19 @@ bool CLoadSnd::ReadLoopFile(const char16_t* path, int track) {
   // finds the end, so the second line is the one looked at.
   r.SkipComments();
   system->LoopLength[track] = r.Value(u"LoopLength=");
+  // A loop that does not lie inside the stream (or has no length) would
+  // repeat stale buffers for good: the track loops whole instead.
+  OggStreamSlot& slot = g_oggStreams[track];
+  std::lock_guard<std::mutex> g(slot.lock);
+  if (slot.open) {
+    const ogg_int64_t total = ov_pcm_total(&slot.stream, -1);
+    const std::uint64_t start = system->LoopStart[track], length = system->LoopLength[track];
+    if (total > 0 && (length == 0 || start >= static_cast<std::uint64_t>(total) ||
+                      start + length > static_cast<std::uint64_t>(total))) {
+      system->LoopStart[track] = 0;
+      system->LoopLength[track] = static_cast<std::uint32_t>(total);
+    }
+  }
   return true;
 }
 
@@ -146,17 +159,21 @@ bool CLoadSnd::StreamCycle(CXa2* xa2, StreamThreadState& st) {
   platform::AudioVoice* voice = xa2->bgm_voice;
   if (!sys || !voice) return false;
   // The main thread is the only writer of these fields.
-  std::int32_t track = std::atomic_ref<std::int32_t>(sys->BgmTrack).load(std::memory_order_relaxed);
+  std::int32_t track = sys->BgmTrack.load(std::memory_order_relaxed);
   if (track < 0 || track >= 64) track = 0;  // no such track: silence
   platform::AudioVoiceState vs;
   voice->GetState(&vs);
   std::uint32_t queued = vs.BuffersQueued;
-  // Ran dry while playing: the music stays silent from here on.
-  if (queued == 0 && st.voice_started == 1) return false;
+  // Ran dry while playing (the thread was held up past the queued
+  // buffers): fill it again and start it afresh below.
+  if (queued == 0 && st.voice_started == 1) {
+    voice->Stop();
+    st.voice_started = 0;
+  }
 
   COggVStm stm(sys);
   while (queued < 2) {
-    std::int32_t active = std::atomic_ref<std::int32_t>(sys->WindowActive).load(std::memory_order_relaxed);
+    std::int32_t active = sys->WindowActive.load(std::memory_order_relaxed);
     if (track == 0 || active == 0) {
       // Nothing more is queued: what is queued plays out, then silence.
       st.voice_started = 0;
@@ -203,6 +220,6 @@ int CLoadSnd::StreamThreadProc(void* arg) {
       if (left <= 0) break;
       platform::Sleep(static_cast<std::uint32_t>(left));
     }
-    if (std::atomic_ref<std::int32_t>(xa2->system->StreamStop).load()) return 0;
+    if (xa2->system->StreamStop.load()) return 0;
   }
 }

@@ -45,6 +45,7 @@ class CLoadSnd {
   // The thread function; arg is the CXa2.
   static int StreamThreadProc(void* arg);
   // One cycle of the thread without its wait: tops the music voice up to two
-  // buffers. False when the voice ran dry while playing (the thread ends).
+  // buffers, restarting a voice that ran dry while playing. False only
+  // without a music voice.
   static bool StreamCycle(CXa2* xa2, StreamThreadState& state);
 };

@@ -1,6 +1,8 @@
 #include "engine/COggVStm.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "engine/System.h"
 #include "platform/FileIo.h"
@@ -20,6 +22,52 @@ static void RewindSlot(OggStreamSlot& s) {
   ov_pcm_seek(&s.stream, 0);
 }
 
+// The page structure of an Ogg file as the decoder will walk it: one
+// logical stream, its pages in sequence from the first, each page whole
+// within the file, nothing else in the file. libvorbisfile accepts a file
+// with a foreign page spliced in and then crashes on a later read, so such a
+// file is refused before it is handed over. A file that does not even begin
+// with a first page is no Ogg file at all (the decoder says so itself).
+enum class OggPages { Sound, NotOgg, Damaged };
+static OggPages CheckOggPages(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return OggPages::NotOgg;
+  const long size = std::ftell(f);
+  if (size <= 0 || std::fseek(f, 0, SEEK_SET) != 0) return OggPages::NotOgg;
+  std::vector<std::uint8_t> b(static_cast<std::size_t>(size));
+  const bool whole = std::fread(b.data(), 1, b.size(), f) == b.size();
+  std::fseek(f, 0, SEEK_SET);
+  if (!whole) return OggPages::NotOgg;
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  };
+  std::size_t at = 0;
+  std::uint32_t serial = 0, sequence = 0;
+  for (bool first = true; at < b.size(); first = false) {
+    const OggPages bad = first ? OggPages::NotOgg : OggPages::Damaged;
+    if (b.size() - at < 27 || std::memcmp(&b[at], "OggS", 4) != 0 || b[at + 4] != 0) return bad;
+    const std::uint8_t type = b[at + 5];
+    if (type & ~0x07u) return bad;
+    const bool begins = (type & 0x02) != 0;
+    if (first) {
+      serial = u32(at + 14);
+      if (!begins) return bad;
+    } else if (begins || u32(at + 14) != serial) {
+      return bad;
+    }
+    if (u32(at + 18) != sequence) return bad;
+    ++sequence;
+    const std::size_t segments = b[at + 26];
+    if (b.size() - at - 27 < segments) return bad;
+    std::size_t body = 0;
+    for (std::size_t k = 0; k < segments; ++k) body += b[at + 27 + k];
+    const std::size_t page = 27 + segments + body;
+    if (b.size() - at < page) return bad;
+    at += page;
+  }
+  return OggPages::Sound;
+}
+
 bool COggVStm::OpenStream(const char16_t* path, int track) {
   if (!ValidTrack(track)) return false;
   CloseStream(track);
@@ -31,7 +79,16 @@ bool COggVStm::OpenStream(const char16_t* path, int track) {
     return false;
   }
   s.file = f;
-  if (ov_open(f, &s.stream, nullptr, 0) < 0) {
+  const OggPages pages = CheckOggPages(f);
+  if (pages == OggPages::Damaged) {
+    // Refused with the loader's message; the run goes on and the track
+    // plays as silence.
+    std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+    std::fclose(f);
+    s.file = nullptr;
+    return true;
+  }
+  if (pages == OggPages::NotOgg || ov_open(f, &s.stream, nullptr, 0) < 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
     std::fclose(f);
     s.file = nullptr;
@@ -64,52 +121,43 @@ bool COggVStm::FillBuffer(std::int32_t bytes, int track, std::uint8_t* buffer) {
   if (!ValidTrack(track) || !system) return true;
   OggStreamSlot& s = g_oggStreams[track];
   std::lock_guard<std::mutex> g(s.lock);
-  if (!s.open) return true;
+  if (!s.open) {
+    // A track that could not be opened plays as silence.
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    return true;
+  }
   char* out = reinterpret_cast<char*>(buffer);
   const std::int64_t loop_start = system->LoopStart[track];
-  const std::int64_t loop_end_bytes =
-      (loop_start + system->LoopLength[track]) * 4 - s.loop_adjust;
+  const std::int64_t loop_length = system->LoopLength[track];
 
   s.requested = bytes;
   s.filled = 0;
-  // The loop end is tested after each read, so up to one read's worth
-  // beyond it is played before the jump.
+  s.loop_end = 0;
   while (s.filled < s.requested) {
-    long n = ov_read(&s.stream, out + s.filled, s.requested - s.filled, 0, 2, 1, &s.current_section);
+    std::int64_t want = s.requested - s.filled;
+    if (loop_length > 0) {
+      // No read runs past the loop end: the frame after the loop's last is
+      // the loop start's, never one beyond the loop.
+      const std::int64_t to_end = (loop_start + loop_length) * 4 - s.loop_adjust - s.position;
+      if (to_end <= 0) s.loop_end = 1;
+      else if (want > to_end) want = to_end;
+    }
+    if (s.loop_end) {
+      if (ov_pcm_seek(&s.stream, loop_start) != 0) break;
+      s.loop_end = 0;
+      s.position = 0;
+      s.loop_adjust = static_cast<std::int32_t>(loop_start * 4);
+      continue;
+    }
+    long n = ov_read(&s.stream, out + s.filled, static_cast<int>(want), 0, 2, 1, &s.current_section);
     s.last_read = static_cast<std::int32_t>(n);
+    // A read error or the stream's end before the loop end ends the fill
+    // early: the rest of the half keeps older data.
     if (n <= 0) break;
     s.filled += static_cast<std::int32_t>(n);
-    if (s.position + static_cast<std::int64_t>(s.filled) >= loop_end_bytes) {
-      s.loop_end = 1;
-      break;
-    }
+    s.position += static_cast<std::int32_t>(n);
   }
-  s.position += s.filled;
-
-  if (s.loop_end) {
-    ov_pcm_seek(&s.stream, loop_start);
-    s.requested -= s.filled;
-    s.position = 0;
-    std::int32_t since_seek = 0;
-    // Read errors never count as bytes: the rest of the half keeps older data.
-    while (since_seek < s.requested) {
-      long n = ov_read(&s.stream, out + s.filled, s.requested - since_seek, 0, 2, 1,
-                       &s.current_section);
-      s.last_read = static_cast<std::int32_t>(n);
-      bool was_clear = s.loop_end == 0;
-      s.loop_end = 0;
-      if (n > 0) {
-        s.filled += static_cast<std::int32_t>(n);
-        since_seek += static_cast<std::int32_t>(n);
-      } else if (was_clear || n < 0) {
-        break;
-      }
-    }
-    s.loop_end = 0;
-    s.requested = bytes;
-    s.loop_adjust = static_cast<std::int32_t>(loop_start * 4);
-    s.position = since_seek;
-  }
+  s.requested = bytes;
   return true;
 }
 

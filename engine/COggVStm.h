@@ -41,7 +41,10 @@ class COggVStm {
   System* system = nullptr;
 
   // Opens path as track's stream (prints the diagnostics of a bad file).
-  // The slot is marked open only once the stream really is.
+  // The slot is marked open only once the stream really is. An Ogg file
+  // whose pages are out of order (another stream's page spliced in, a page
+  // missing, one cut short) is refused with the same message but true: the
+  // track plays as silence.
   bool OpenStream(const char16_t* path, int track);
   // Fills buffer with bytes of the track, jumping from the loop end back to
   // the loop start. Returns true (read errors leave the rest unfilled).

@@ -125,7 +125,7 @@ void CXa2::SetBgmVoiceVolume(float volume) {
 }
 
 void CXa2::Release() {
-  if (system) std::atomic_ref<std::int32_t>(system->StreamStop).store(1);
+  if (system) system->StreamStop.store(1);
   // Only a thread that was really started is waited for.
   if (thread) platform::JoinAudioThread(thread);
   thread = nullptr;

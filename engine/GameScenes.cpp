@@ -7,6 +7,7 @@
 #include "engine/CObjectIcDX.h"
 #include "engine/CReSur.h"
 #include "engine/Game.h"
+#include "engine/Shell.h"
 #include "engine/System.h"
 #include "platform/MessageBox.h"
 #include "world/BattleSceneEntity.h"
@@ -56,10 +57,12 @@ void ResetPictureSceneLatches() { PictureSceneLatch() = PictureSceneLatches{}; }
 
 int Game::TitleFrame() {
   CReSur resur;
+  if (FatalEndRequested()) return 1;  // reported once; the loop is ending
   if (!resur.ReloadTextures(0)) {
-    // Nothing is cleared: the loop shows the last frame again, and the same
-    // step is tried on the next frame.
+    // Nothing is cleared. The picture will not come by trying again, so the
+    // failure is shown once and the game ends in order.
     platform::ShowMessageBox(u"失敗しました。4", u"Error");
+    RequestFatalEnd();
     return 1;
   }
   dx_gr->ClearSprites();

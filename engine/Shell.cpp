@@ -225,6 +225,14 @@ bool RecoverDevice(Game& game) {
   return true;
 }
 
+namespace {
+bool g_fatal_end = false;
+}  // namespace
+
+void RequestFatalEnd() { g_fatal_end = true; }
+bool FatalEndRequested() { return g_fatal_end; }
+void ResetFatalEnd() { g_fatal_end = false; }
+
 bool RunFrame(Game& game, FrameTiming& t) {
   System& s = *game.system;
   const std::int32_t scene = game.map_scene->State.SceneId;
@@ -232,6 +240,7 @@ bool RunFrame(Game& game, FrameTiming& t) {
   game.xi->Update();
   if (s.WindowActive == 1) {
     RunScene(game, scene);
+    if (g_fatal_end) return false;
     if (t.skip_next_draw == 1) t.skip_next_draw = 0;
     else game.dx_gr->Present();
   }
@@ -392,6 +401,23 @@ bool ReleaseGame() {
   return true;
 }
 
+// The data folder's font; when it is missing or no font, the system's best
+// Japanese font, since without one every text would be invisible. False
+// (after a message) when there is none.
+static bool AddGameFont(const System& s) {
+  char16_t data_font[520];
+  text16::Join(data_font, s.DataPath, kFontFile);
+  text16::Copy(g_shell.font_path, data_font);
+  if (platform::AddFontFile(g_shell.font_path) > 0) return true;
+  const std::u16string fallback = platform::FindSystemJapaneseFont();
+  if (!fallback.empty() && text16::Copy(g_shell.font_path, fallback.c_str()) &&
+      platform::AddFontFile(g_shell.font_path) > 0)
+    return true;
+  g_shell.font_path[0] = 0;
+  Message(text16::PathMessage(data_font, u"フォントが見つかりません。日本語のフォントがありません。").c_str());
+  return false;
+}
+
 int GameMain(int, char**) {
   // 1. Single instance. A lock held by a process whose window is not up
   // (yet) lets this start run as a normal one.
@@ -405,10 +431,18 @@ int GameMain(int, char**) {
 
   // 4. Program folder.
   platform::GetExeDir(s.ExeDir, 520);
+  char16_t path[520];
+  // What writes killed part way left beside the files written here.
+  for (const char16_t* name : {u"Game.ini", u"dir.txt", u"save0001.dat", u"save0002.dat", u"save0003.dat",
+                               u"save0004.dat", u"save0005.dat", u"save0006.dat", u"save0007.dat", u"save0008.dat",
+                               u"save0009.dat", u"save0010.dat", u"save0011.dat", u"save0012.dat", u"save0013.dat",
+                               u"save0014.dat", u"save0015.dat", u"save0016.dat"}) {
+    text16::Join(path, s.ExeDir, name);
+    platform::RemoveStaleTemporaries(path);
+  }
 
   // 5-6. Settings; a missing Game.ini keeps the defaults.
   CLoadFile files;
-  char16_t path[520];
   text16::Join(path, s.ExeDir, u"Game.ini");
   files.ReadGameIni(path);
   DeriveSettings(s);
@@ -463,10 +497,7 @@ int GameMain(int, char**) {
   game.xa2->system = game.system;
 
   // 17. Font; the result is not used.
-  if (s.FontChoice == 1) {
-    text16::Join(g_shell.font_path, s.DataPath, kFontFile);
-    platform::AddFontFile(g_shell.font_path);
-  }
+  if (s.FontChoice == 1 && !AddGameFont(s)) return Teardown();
 
   // 18. Music streams all closed.
   if (s.SoundMode == 2) COggVStm::MarkAllStreamsClosed();

@@ -65,6 +65,13 @@ bool ReleaseGame();
 // pacing and play time. False means teardown.
 bool RunFrame(Game& game, FrameTiming& t);
 
+// A scene that cannot go on (a staged-loading picture that failed, its
+// failure already shown) asks for the end: RunFrame then returns false and
+// the game is released in order, as after a failed start-up load.
+void RequestFatalEnd();
+bool FatalEndRequested();
+void ResetFatalEnd();
+
 // Loop step 7: the device check (a hung or reset device is rebuilt; every
 // failure is reported).
 void CheckDevice(CDx_Gr& gr);

@@ -1,7 +1,9 @@
 // Settings and per-frame machine state. One object for the run, owned by
-// Game; shared with the music thread through plain integer fields whose only
-// writer is the main thread.
+// Game; shared with the music thread through integer fields whose only
+// writer is the main thread. The three the thread reads while the main
+// thread may write them are atomic.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The input snapshot, rewritten by CXi::Update every frame. Directions: up 1,
@@ -55,13 +57,13 @@ class System {
   float TexelInset = 0.000001f;
   std::int32_t FontChoice = 0;
   std::int32_t FontQuality = 0;
-  std::int32_t WindowActive = 1;
+  std::atomic<std::int32_t> WindowActive{1};
   std::int32_t FrameSkip = 0;
   std::uint32_t PlayFrames = 0;
   std::uint32_t PlayWraps = 0;
   std::int32_t AudioUnavailable = 0;
   std::int32_t SoundMode = 0;  // 0 no sound, 2 sound on
-  std::int32_t BgmTrack = 0;   // 0 is silence
+  std::atomic<std::int32_t> BgmTrack{0};  // 0 is silence
   std::int32_t BgmTrackBeforeBattle = 0;
   std::int32_t BgmPreviousTrack = 0;
   std::int32_t BgmRestartRequest = 1;
@@ -73,7 +75,7 @@ class System {
   // --- end of key group ---
 
   std::int32_t DataDirRelative = 0;
-  std::int32_t StreamStop = 0;
+  std::atomic<std::int32_t> StreamStop{0};
   std::uint32_t LoopStart[kBgmTrackCount] = {};   // sample frames, from the .sli file
   std::uint32_t LoopLength[kBgmTrackCount] = {};
   char16_t ExeDir[520] = {};

@@ -1,6 +1,8 @@
 #include "platform/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,11 +59,70 @@ long ReadFilePart(const char16_t* path, long offset, void* buf, std::size_t n) {
   return got;
 }
 
+namespace {
+
+// The temporary file of a write in progress: the target's name, ".tmp" and
+// the writer's process id, in the target's folder.
+std::string TemporaryName(const std::string& target, long pid) { return target + ".tmp" + std::to_string(pid); }
+
+// The process id of name when it is a temporary file of base ("<base>.tmp<digits>").
+bool TemporaryOf(const std::string& name, const std::string& base, long& pid) {
+  const std::string prefix = base + ".tmp";
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  pid = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid > 0;
+}
+
+bool ProcessAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+void SyncFolder(const std::string& target) {
+  std::string::size_type slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  ::fsync(dfd);
+  ::close(dfd);
+}
+
+void RemoveStaleNative(const std::string& target) {
+  std::string::size_type slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const long self = static_cast<long>(getpid());
+  while (dirent* e = ::readdir(d)) {
+    long pid = 0;
+    if (!TemporaryOf(e->d_name, base, pid)) continue;
+    // A temporary of a writer still running is its own; any other was left
+    // by a write that never finished (our own id: an earlier process that
+    // had it).
+    if (pid != self && ProcessAlive(pid)) continue;
+    ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const char16_t* path) {
+  std::string target = text16::ToNativePath(path);
+  if (!target.empty()) RemoveStaleNative(target);
+}
+
 bool WriteFileAtomic(const char16_t* path, const void* data, std::size_t n) {
   std::string target = text16::ToNativePath(path);
   if (target.empty()) return false;
-  std::string tmp = target + ".tmp" + std::to_string(getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  RemoveStaleNative(target);
+  std::string tmp = TemporaryName(target, static_cast<long>(getpid()));
+  // A fresh file of our own: never an existing file, never through a link
+  // someone planted under the temporary name.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const auto* p = static_cast<const std::uint8_t*>(data);
   std::size_t done = 0;
@@ -80,8 +141,13 @@ bool WriteFileAtomic(const char16_t* path, const void* data, std::size_t n) {
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename itself is on disk only once the folder is.
+  SyncFolder(target);
+  return true;
 }
 
 }  // namespace platform

@@ -24,9 +24,15 @@ long ReadFilePart(const char16_t* path, long offset, void* buf, std::size_t n);
 
 // Replaces the file with exactly these bytes without ever destroying the old
 // one: writes a temporary file in the same folder, checks every write, flushes
-// it to disk, then renames it over the old file. False (old file intact) on
-// any failure.
+// it to disk, renames it over the old file and flushes the folder. The
+// temporary file is created exclusively, never through a link, and the
+// temporaries that killed writes of the same file left behind are removed
+// first. False (old file intact) on any failure.
 bool WriteFileAtomic(const char16_t* path, const void* data, std::size_t n);
+
+// Removes the temporary files that writes of path killed part way left
+// beside it (those of processes no longer running).
+void RemoveStaleTemporaries(const char16_t* path);
 
 // For tests: while nonzero, the atomic writer fails after this many bytes as
 // a full disk would.

@@ -5,6 +5,7 @@
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,33 @@ int AddFontFile(const char16_t* path) {
   f.bytes = std::move(bytes);
   r.fonts.push_back(std::move(f));
   return r.fonts.back().face_count;
+}
+
+std::u16string FindSystemJapaneseFont() {
+  // A configuration of its own, read afresh: the call is made once, and only
+  // when the data folder's font is unusable.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  std::u16string found;
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+  if (want) {
+    FcConfigSubstitute(config, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, want, &result);
+    FcChar8* file = nullptr;
+    FcLangSet* langs = nullptr;
+    // The best match may be any font at all when nothing covers Japanese.
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual) {
+      found = text16::FromUtf8(reinterpret_cast<const char*>(file));
+    }
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(want);
+  }
+  FcConfigDestroy(config);
+  return found;
 }
 
 bool RemoveFontFile(const char16_t* path) {

@@ -19,6 +19,11 @@ int AddFontFile(const char16_t* path);
 // RemoveFontResourceW: false when the file was not added.
 bool RemoveFontFile(const char16_t* path);
 
+// The system's best font for Japanese text, found through fontconfig: the
+// file of the best match for the language "ja" that covers Japanese, as a
+// path the font functions take. Empty when the system has none.
+std::u16string FindSystemJapaneseFont();
+
 // Glyph rendering quality (the LOGFONT quality of the font).
 enum class GlyphQuality { Default, Antialiased, ClearType };
 

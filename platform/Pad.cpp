@@ -12,6 +12,15 @@ struct PadSlot {
   std::uint16_t last_buttons;
 };
 PadSlot g_slots[kPadCount] = {};
+// SDL may report a pad that is there at start-up only some frames after the
+// first poll (the device is still being enumerated). Until the settle time
+// from the first poll has passed, an index that no pad has held yet reads as
+// a pad at rest instead of "not connected", which would turn it off for the
+// run.
+std::uint32_t g_settle_ms = kPadStartupSettleMs;
+std::uint32_t g_first_poll = 0;
+bool g_polled = false;
+bool g_held[kPadCount] = {};
 
 bool IdTaken(SDL_JoystickID id) {
   for (auto& s : g_slots)
@@ -37,7 +46,10 @@ void RefreshSlots() {
     for (auto& s : g_slots) {
       if (s.controller) continue;
       SDL_GameController* c = SDL_GameControllerOpen(j);
-      if (c) s = PadSlot{c, id, 0, 0};
+      if (c) {
+        s = PadSlot{c, id, 0, 0};
+        g_held[&s - g_slots] = true;
+      }
       break;
     }
   }
@@ -53,9 +65,17 @@ std::uint8_t Trigger(SDL_GameController* c, SDL_GameControllerAxis a) {
 
 std::uint32_t PadGetState(int index, PadState* state) {
   if (index < 0 || index >= kPadCount || !state) return kPadNotConnected;
+  if (!g_polled) {
+    g_polled = true;
+    g_first_poll = SDL_GetTicks();
+  }
   RefreshSlots();
   PadSlot& s = g_slots[index];
-  if (!s.controller) return kPadNotConnected;
+  if (!s.controller) {
+    if (g_held[index] || SDL_GetTicks() - g_first_poll >= g_settle_ms) return kPadNotConnected;
+    *state = PadState{};
+    return kPadSuccess;
+  }
   struct Map {
     SDL_GameControllerButton b;
     std::uint16_t bit;
@@ -93,6 +113,10 @@ void PadCloseAll() {
     if (s.controller) SDL_GameControllerClose(s.controller);
     s = PadSlot{};
   }
+  g_polled = false;
+  for (bool& h : g_held) h = false;
 }
+
+void PadSetStartupSettle(std::uint32_t ms) { g_settle_ms = ms; }
 
 }  // namespace platform

@@ -39,11 +39,21 @@ struct PadState {
 
 constexpr int kPadCount = 4;
 
+// How long after the first poll a pad present at start-up may still show up.
+constexpr std::uint32_t kPadStartupSettleMs = 3000;
+
 // The state of the pad at user index 0-3 into *state. kPadNotConnected when
-// no controller holds the index (the state is then left alone).
+// no controller holds the index (the state is then left alone), except
+// during the start-up settle time for an index no pad has held yet: that
+// reads as a pad at rest, so a pad that SDL reports a few frames late is
+// still pad 0 for the run.
 std::uint32_t PadGetState(int index, PadState* state);
 
-// Closes every controller that was opened (at exit).
+// Closes every controller that was opened (at exit); the next poll is a
+// first poll again.
 void PadCloseAll();
+
+// For tests: the settle time (kPadStartupSettleMs unless set).
+void PadSetStartupSettle(std::uint32_t ms);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
+#include "platform/MessageBox.h"
 #include "platform/Pad.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ struct WindowQueue {
   bool framed;
   bool has_pending;              // pending: the next message from SDL, off its queue
   WindowMessage pending;
+  bool end_delivered;            // the end request's close has been handed out
 };
 WindowQueue g_q = {};
 bool g_video = false;
@@ -99,6 +101,13 @@ void Translate(const SDL_Event& e, WindowMessage* m) {
 bool FillPending() {
   if (g_q.has_pending) return true;
   if (!g_video) return false;
+  // An end request is the close button's message, once.
+  if (EndRequested() && !g_q.end_delivered) {
+    g_q.end_delivered = true;
+    g_q.pending = WindowMessage{};
+    g_q.pending.message = kWmClose;
+    return g_q.has_pending = true;
+  }
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Translate(e, &g_q.pending);
@@ -111,7 +120,11 @@ bool FillPending() {
 bool VideoInit() {
   if (g_video) return true;
   SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+  // SIGTERM and SIGINT are the game's own: they also take down a message
+  // box that is up (platform/MessageBox), which SDL's handlers cannot.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  InstallEndRequestHandlers();
   // Pads are optional: no controller support only means no pads.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   KeyboardInstallWatch();

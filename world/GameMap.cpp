@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/COggVStm.h"
+#include "engine/CDx_Gr.h"
+#include "engine/CLoadTex.h"
 #include "engine/CReSur.h"
 #include "engine/Game.h"
 #include "engine/System.h"
@@ -72,6 +74,11 @@ struct PendingMap {
   std::int32_t facing[kFieldObjectCount];
   FormationTable formations;
   char16_t savedWanted[kListedPictures][kFileNameUnits];
+  // The names of the pictures in the slots before any was reloaded.
+  char16_t savedLoaded[kListedPictures][kFileNameUnits];
+  // The new layer buffer, made before any picture is touched: running out of
+  // memory is found while the current map is still whole.
+  std::unique_ptr<std::uint16_t[]> layers;
 };
 
 // Width and height from the header, each at least the draw window, the
@@ -204,14 +211,19 @@ void PlaceObject(MapSceneEntity& world, const System& system, int obj) {
 
 // The new map replaces the current one: file list, layers, pages, object
 // positions and formations.
-bool CommitMap(MapSceneEntity& world, const System& system, const PendingMap& map) {
-  if (!world.MakeLayerBuffer(map.width, map.height)) return false;
-  world.Tables.MapFileTable = map.files;
+bool MakePendingLayers(PendingMap& map) {
   const std::size_t cells = static_cast<std::size_t>(kMapLayerCount) * map.width * map.height;
-  std::uint16_t* layers = world.State.FieldMapState.LayerBuffer;
+  map.layers.reset(new (std::nothrow) std::uint16_t[cells]);
+  if (!map.layers) return false;
   const std::uint8_t* src = map.layerFile.data() + kLayerHeaderBytes;
-  for (std::size_t i = 0; i < cells; ++i)
-    layers[i] = ReadU16Le(src + 2 * i);
+  for (std::size_t i = 0; i < cells; ++i) map.layers[i] = ReadU16Le(src + 2 * i);
+  return true;
+}
+
+void CommitMap(MapSceneEntity& world, const System& system, PendingMap& map) {
+  world.AdoptLayerBuffer(map.layers.release(), map.width, map.height);
+  world.Tables.MapFileTable = map.files;
+  const std::uint16_t* layers = world.State.FieldMapState.LayerBuffer;
 
   for (int j = 0; j < kFieldObjectCount; ++j) {
     FieldObject& o = world.FieldObjects[j];
@@ -246,11 +258,32 @@ bool CommitMap(MapSceneEntity& world, const System& system, const PendingMap& ma
     PlaceObject(world, system, j);
   }
   world.State.FormationTable = map.formations;
-  return true;
 }
 
 void RestoreWantedPictures(MapSceneEntity& world, const PendingMap& map) {
   std::memcpy(world.Tables.PictureNameTable.Wanted[kMapPictureFirst], map.savedWanted, sizeof map.savedWanted);
+}
+
+// After a failed reload: the wanted names of the current map again, and
+// every slot that the attempt replaced holds its old picture again (a slot
+// that held none is emptied), so the map still shows what it showed.
+void RestoreOldPictures(MapSceneEntity& world, const System& system, const PendingMap& map) {
+  RestoreWantedPictures(world, map);
+  PictureNameTable& names = world.Tables.PictureNameTable;
+  for (int i = kMapPictureFirst; i < CReSur::kStagedPictureEnd; ++i) {
+    const char16_t* old = map.savedLoaded[i - kMapPictureFirst];
+    if (std::memcmp(names.Loaded[i], old, sizeof map.savedLoaded[0]) == 0) continue;
+    std::memcpy(names.Loaded[i], old, sizeof map.savedLoaded[0]);
+    CDx_Gr* gr = g_game ? g_game->dx_gr : nullptr;
+    if (gr) gr->ReleaseTexture(i);
+    if (old[0] == 0) continue;
+    char16_t path[sizeof(System::DataPath) / sizeof(char16_t) + kFileNameUnits];
+    text16::Join(path, system.DataPath, old);
+    CLoadTex loader;
+    loader.dx_gr = gr;
+    loader.PixelMode = 16;
+    loader.LoadPngTexture(i, path);
+  }
 }
 
 }  // namespace
@@ -281,28 +314,30 @@ bool Game::LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
     if (!ReadPageFile(path, p, *map, buf)) return false;
   }
 
-  // The picture lists report their own missing files. Should anything from
-  // here on fail, the wanted names go back to the current map's; slots
-  // already reloaded then differ from them and are reloaded at the next
-  // change.
-  std::memcpy(map->savedWanted, map_scene->Tables.PictureNameTable.Wanted[kMapPictureFirst],
-              sizeof map->savedWanted);
-  bool loaded = files.LoadMapPictureNames(mapPictureList) && files.LoadCommonPictureNames(commonPictureList);
-  if (loaded) {
-    files.MakeDataPath(path, map->files.Names[kMapFileFormations]);
-    CReSur textures;
-    loaded = ReadFormationFile(path, *map, buf) && textures.ReloadTextures(2) && textures.ReloadTextures(3);
-  }
-  if (!loaded) {
-    RestoreWantedPictures(*map_scene, *map);
-    return false;
-  }
-
-  if (!CommitMap(*map_scene, *system, *map)) {
-    RestoreWantedPictures(*map_scene, *map);
+  files.MakeDataPath(path, map->files.Names[kMapFileFormations]);
+  if (!ReadFormationFile(path, *map, buf)) return false;
+  if (!MakePendingLayers(*map)) {
     platform::ShowMessageBox(u"メモリが足りません。", u"Message");
     return false;
   }
+
+  // The picture lists report their own missing files. Should anything from
+  // here on fail, the wanted names and the slots go back to the current
+  // map's.
+  std::memcpy(map->savedWanted, map_scene->Tables.PictureNameTable.Wanted[kMapPictureFirst],
+              sizeof map->savedWanted);
+  std::memcpy(map->savedLoaded, map_scene->Tables.PictureNameTable.Loaded[kMapPictureFirst],
+              sizeof map->savedLoaded);
+  bool loaded = files.LoadMapPictureNames(mapPictureList) && files.LoadCommonPictureNames(commonPictureList);
+  if (loaded) {
+    CReSur textures;
+    loaded = textures.ReloadTextures(2) && textures.ReloadTextures(3);
+  }
+  if (!loaded) {
+    RestoreOldPictures(*map_scene, *system, *map);
+    return false;
+  }
+  CommitMap(*map_scene, *system, *map);
 
   if (system->BgmRestartRequest == 1) {
     const std::int32_t track = system->BgmTrack;

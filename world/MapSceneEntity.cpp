@@ -153,4 +153,14 @@ bool MapSceneEntity::MakeLayerBuffer(std::int32_t width, std::int32_t height) {
 void MapSceneEntity::ReleaseLayerBuffer() {
   delete[] State.FieldMapState.LayerBuffer;
   State.FieldMapState.LayerBuffer = nullptr;
+  State.FieldMapState.MapWidth = 0;
+  State.FieldMapState.MapHeight = 0;
+}
+
+void MapSceneEntity::AdoptLayerBuffer(std::uint16_t* cells, std::int32_t width, std::int32_t height) {
+  ReleaseLayerBuffer();
+  FieldMapState& map = State.FieldMapState;
+  map.LayerBuffer = cells;
+  map.MapWidth = cells ? width : 0;
+  map.MapHeight = cells ? height : 0;
 }

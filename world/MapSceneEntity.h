@@ -417,8 +417,12 @@ class MapSceneEntity {
   // size in FieldMapState. False (no buffer, size 0 x 0) for a size that is
   // not positive or too large, or when memory runs out.
   bool MakeLayerBuffer(std::int32_t width, std::int32_t height);
-  // Frees the layer buffer (if any) and nulls the pointer.
+  // Frees the layer buffer (if any), nulls the pointer and zeroes the size,
+  // so that no buffer and size of different maps are ever paired.
   void ReleaseLayerBuffer();
+  // Releases the old buffer and takes cells (19 x width x height, from
+  // new[]) as the layer buffer with its size.
+  void AdoptLayerBuffer(std::uint16_t* cells, std::int32_t width, std::int32_t height);
   // Largest map accepted, in tiles (width x height).
   static constexpr std::int64_t kMaxMapTiles = 1 << 20;
 

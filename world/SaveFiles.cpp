@@ -280,12 +280,26 @@ bool ImageIsSound(const SaveSlotImage& img, CLoadFile& files) {
       return false;
     for (int k = 0; k < kLearningListLength; ++k)
       if (!InRange(ch.LearnedSpells[k], 0, kLoadedSpellCount - 1)) return false;
+    // Flags are tested as 0/1 and the pools and experience only ever count
+    // down to 0: anything else is a damaged file, not a state of play.
+    for (int a = 0; a < kAilmentCount; ++a)
+      if (!InRange(ch.Ailments[a], 0, 1)) return false;
+    if (!InRange(ch.BackRow, 0, 1)) return false;
+    if (ch.Hp < 0 || ch.En < 0 || ch.Mp < 0 || ch.Experience < 0) return false;
   }
   if (!InRange(img.InventoryCount, 0, SaveSlotImage::kInventoryItems)) return false;
   for (int i = 0; i < SaveSlotImage::kInventoryItems; ++i)
     if (!InRange(img.InventoryItemIds[i], 0, kLoadedItemCount - 1)) return false;
-  for (int s = 0; s < kPartySlots; ++s)
+  // A used entry holds 1 to 99 of its item; the shop and the menu never keep
+  // an empty or overfull stack.
+  for (int i = 0; i < img.InventoryCount; ++i)
+    if (img.InventoryItemIds[i] != 0 && !InRange(img.InventoryQuantities[i], 1, 99)) return false;
+  for (int s = 0; s < kPartySlots; ++s) {
     if (!InRange(img.PartyIds[s], 0, kCharacterCount - 1)) return false;
+    for (int o = 0; o < s; ++o)
+      if (img.PartyIds[o] == img.PartyIds[s]) return false;  // one character in two slots
+  }
+  if (img.Money < 0) return false;
   for (int c = 0; c < kCharacterCount; ++c)
     if (!InRange(img.AbsentFlags[c], 0, 1)) return false;
   if (!InRange(img.MapNumber, 0, kMaxMapNumber)) return false;

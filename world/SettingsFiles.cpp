@@ -1,6 +1,8 @@
 // Game.ini and dir.txt, read at start-up and written at exit. Both are read
 // and written byte by byte from their layouts, and written through the
 // atomic writer so that a failed write never loses the old file.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/System.h"
@@ -10,6 +12,7 @@
 
 namespace {
 constexpr int kGameIniBytes = 40;
+constexpr int kMaxVolumeStep = 20;
 constexpr int kDirTxtUnits = 80;       // read back at most
 constexpr int kDirTxtWriteUnits = 159;  // written at most
 
@@ -34,13 +37,18 @@ bool CLoadFile::ReadGameIni(const char16_t* path) {
   if (platform::ReadFilePart(path, 0, image, sizeof image) < 0) return false;
   System& s = *system;
   for (int i = 0; i < 5; ++i) s.OptionBytesA[i] = image[i];
-  s.TexelInsetSetting = FloatAt(image + 5);
-  s.SecondFloatSetting = FloatAt(image + 9);
+  // A float that is not a number or infinite keeps its default: it would
+  // reach every sprite's texture coordinates.
+  const float inset = FloatAt(image + 5), second = FloatAt(image + 9);
+  if (std::isfinite(inset)) s.TexelInsetSetting = inset;
+  if (std::isfinite(second)) s.SecondFloatSetting = second;
   for (int i = 0; i < 11; ++i) s.OptionBytesB[i] = image[13 + i];
   for (int i = 0; i < 10; ++i) s.Input.PadMap[i] = image[24 + i];
   // Still steps; the start-up turns them into 1/10,000 units.
-  s.BgmVolume = image[34];
-  s.SeVolume = image[35];
+  // The configuration page steps 0 to 20; a larger step would drive the
+  // voices above full gain.
+  s.BgmVolume = std::min<int>(image[34], kMaxVolumeStep);
+  s.SeVolume = std::min<int>(image[35], kMaxVolumeStep);
   return true;
 }
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/Glyph.h"
 
@@ -164,4 +168,36 @@ TEST_F(GlyphDraw, DrawingStaysInsideItsCellAndTakesTheColour) {
     f.DrawChar(e, u'A', 0, 0, 20, 20, 0xFFFFFF);
     for (std::uint8_t v : e.bits) EXPECT_EQ(0, v);
   }
+}
+
+// The fallback for a missing data font: the system's Japanese font, which
+// draws kana; none at all where fontconfig knows no font.
+TEST(GlyphFonts, TheSystemsJapaneseFontIsFoundThroughFontconfig) {
+  const std::u16string found = platform::FindSystemJapaneseFont();
+  ASSERT_FALSE(found.empty()) << "the build machine has fonts-vlgothic";
+  ASSERT_GT(platform::AddFontFile(found.c_str()), 0);
+  {
+    platform::GlyphFont f;
+    ASSERT_TRUE(f.Create(u"no such face", 26, 9, platform::GlyphQuality::Default));
+    platform::DibSection b;
+    ASSERT_TRUE(b.Create(64, 64, 32));
+    f.DrawChar(b, u'あ', 0, 0, 64, 64, 0xFFFFFF);
+    EXPECT_GT(LitBox(b).lit, 20) << "kana are drawn";
+  }
+  platform::RemoveFontFile(found.c_str());
+
+  const char* old = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = old ? old : "";
+  char dir[] = "/tmp/fcXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string conf = std::string(dir) + "/fonts.conf";
+  {
+    std::ofstream f(conf);
+    f << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << dir << "/c</cachedir></fontconfig>\n";
+  }
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  EXPECT_EQ(platform::FindSystemJapaneseFont(), u"");
+  if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else unsetenv("FONTCONFIG_FILE");
+  std::filesystem::remove_all(dir);
 }

@@ -17,12 +17,15 @@ class Input : public ::testing::Test {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     platform::KeyboardReset();
+    // Pads are there or not from the first poll on, unless a test says.
+    platform::PadSetStartupSettle(0);
     xi.system = &sys;
   }
   void TearDown() override {
     Pull();
     platform::PadCloseAll();
     platform::KeyboardReset();
+    platform::PadSetStartupSettle(platform::kPadStartupSettleMs);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
 
@@ -172,6 +175,37 @@ TEST_F(Input, APulledPadStaysOffForTheRun) {
   Hold('Z');
   xi.Update();
   EXPECT_EQ(sys.Input.ButtonBits, 1);  // the keyboard still serves
+}
+
+// A pad that is there when the game starts but reported by SDL only some
+// frames after the first poll is pad 0 for the run; once the settle time is
+// over, an index still without a pad is off for good.
+TEST_F(Input, APadPresentAtStartAndSeenLateWorks) {
+  platform::PadSetStartupSettle(400);
+  sys.Input.InputModeInUse = 1;
+  for (int frame = 0; frame < 5; ++frame) {
+    xi.Update();
+    xi.PollPads();
+    ASSERT_TRUE(xi.pads[0].connected) << "frame " << frame;
+    EXPECT_EQ(sys.Input.ButtonBits, 0) << "a pad not yet seen presses nothing";
+  }
+  Plug();
+  Press(SDL_CONTROLLER_BUTTON_B, true);
+  xi.Update();
+  EXPECT_TRUE(xi.pads[0].connected);
+  EXPECT_EQ(sys.Input.ButtonBits, 0) << "PadMap all 0: B serves nothing";
+  Press(SDL_CONTROLLER_BUTTON_A, true);
+  xi.Update();
+  EXPECT_EQ(sys.Input.ButtonBits, 0x0F);
+
+  SDL_Delay(450);
+  xi.PollPads();
+  EXPECT_TRUE(xi.pads[0].connected);
+  for (int i = 1; i < platform::kPadCount; ++i) EXPECT_FALSE(xi.pads[i].connected) << "pad " << i;
+  // Pulled out during the settle time or after: off, as always.
+  Pull();
+  xi.Update();
+  EXPECT_FALSE(xi.pads[0].connected);
 }
 
 TEST_F(Input, PollPadsMarksMissingPadsOff) {

@@ -108,21 +108,16 @@ class MusicStream : public MusicBase {
     if ((xi + n) * 2 > x.size() || (yi + n) * 2 > y.size()) return false;
     return std::equal(x.begin() + 2 * xi, x.begin() + 2 * (xi + n), y.begin() + 2 * yi);
   }
-  // out plays ref from frame 0 to the loop end, then passes of the loop:
-  // each jump back comes after the loop end by less than one read.
+  // out plays ref from frame 0 to the loop end, then passes of the loop,
+  // each frame for frame: the frame after the loop's last is the loop
+  // start's.
   static void ExpectLoops(const Pcm& out, const Pcm& ref, std::size_t start, std::size_t length, int passes) {
     const std::size_t end = start + length;
     ASSERT_TRUE(SameFrames(out, 0, ref, 0, end)) << "plays from frame 0 to the loop end";
-    std::size_t jump = end;
-    while (jump < end + kOneReadFrames && SameFrames(out, jump, ref, jump, 1)) ++jump;
-    ASSERT_LT(jump, end + kOneReadFrames);
-    std::size_t pass_start = jump;
     for (int pass = 0; pass < passes; ++pass) {
-      ASSERT_TRUE(SameFrames(out, pass_start, ref, start, length)) << "pass " << pass;
-      std::size_t n = length;
-      while (n < length + kOneReadFrames && SameFrames(out, pass_start + n, ref, start + n, 1)) ++n;
-      ASSERT_LT(n, length + kOneReadFrames) << "pass " << pass;
-      pass_start += n;
+      const std::size_t at = end + static_cast<std::size_t>(pass) * length;
+      for (std::size_t i = 0; i < length; ++i)
+        ASSERT_TRUE(SameFrames(out, at + i, ref, start + i, 1)) << "pass " << pass << ", frame " << i;
     }
   }
   static bool Silent(const Pcm& p) {
@@ -147,7 +142,7 @@ TEST_F(MusicStream, AWholeTrackLoopPlaysSeamlesslyOverAndOver) {
     ASSERT_TRUE(SameFrames(out, i, a, i % total, 1)) << "frame " << i << " (pass " << i / total << ")";
 }
 
-TEST_F(MusicStream, ALoopInTheMiddleJumpsBackWithinOneRead) {
+TEST_F(MusicStream, ALoopInTheMiddleJumpsBackAtItsLastFrame) {
   const std::size_t start = 20000, length = 30000;
   Open(1, "a.ogg", Sli(start, length));
   MakeVoice();
@@ -155,21 +150,56 @@ TEST_F(MusicStream, ALoopInTheMiddleJumpsBackWithinOneRead) {
   ExpectLoops(Play(20), a, start, length, 3);
 }
 
-TEST_F(MusicStream, ALoopEndPastTheStreamEndRepeatsTheLastHalvesWithoutEndingTheThread) {
-  Open(2, "b.ogg", Sli(0, 100000));  // b has 44,100 frames: the loop end is never reached
+// Loops shorter than a read and than a half, and a loop ending at a frame
+// that is no read's boundary, are seamless too.
+TEST_F(MusicStream, LoopSeamsAreExactForAnyLoopLength) {
+  const struct {
+    std::size_t start, length;
+  } cases[] = {{1000, 700}, {12345, 9001}, {0, 4097}, {30001, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    Open(1, "a.ogg", Sli(static_cast<std::uint32_t>(c.start), static_cast<std::uint32_t>(c.length)));
+    COggVStm(&sys).RewindStream(1);
+    std::vector<std::uint8_t> half(kBgmChunkHalf);
+    Pcm out;
+    const std::size_t want = c.start + 3 * c.length;
+    while (Frames(out) < want) {
+      COggVStm(&sys).FillBuffer(kBgmChunkHalf, 1, half.data());
+      Pcm p(kBgmHalfFrames * 2);
+      std::memcpy(p.data(), half.data(), half.size());
+      out.insert(out.end(), p.begin(), p.end());
+    }
+    ExpectLoops(out, a, c.start, c.length, 2);
+  }
+}
+
+// Loop values that do not lie inside the stream are refused when the loop
+// file is read: the track loops whole, from its start.
+TEST_F(MusicStream, LoopValuesOutsideTheStreamLoopTheWholeTrack) {
+  const std::uint32_t total = static_cast<std::uint32_t>(Frames(b));  // 44,100 frames
+  const struct {
+    const char* what;
+    std::string sli;
+    std::uint32_t start, length;  // as kept
+  } cases[] = {
+      {"loop end past the stream end", Sli(0, 100000), 0, total},
+      {"loop end one past the last frame", Sli(100, total - 99), 0, total},
+      {"loop start past the stream end", Sli(50000, 10), 0, total},
+      {"loop start at the stream end", Sli(total, 1), 0, total},
+      {"length 0 from a line whose key does not match",
+       testsupport::Utf16File(u"LoopStart=100\r\nLoopLen=500\r\n"), 0, total},
+      {"a loop ending at the last frame is kept", Sli(100, total - 100), 100, total - 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(2, "b.ogg", c.sli);
+    EXPECT_EQ(sys.LoopStart[2], c.start);
+    EXPECT_EQ(sys.LoopLength[2], c.length);
+  }
+  Open(2, "b.ogg", Sli(0, 100000));
   MakeVoice();
   sys.BgmTrack = 2;
-  std::vector<Pcm> halves;
-  for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st)) << "cycle " << i;
-    halves.push_back(Pull(kBgmHalfFrames));
-  }
-  Pcm out;
-  for (const Pcm& h : halves) out.insert(out.end(), h.begin(), h.end());
-  EXPECT_TRUE(SameFrames(out, 0, b, 0, Frames(b))) << "the stream plays to its end";
-  // Afterwards no byte is read: each half replays what it held.
-  for (int i = 7; i < 10; ++i) EXPECT_EQ(halves[i], halves[i - 2]) << "half " << i;
-  EXPECT_EQ(Queued(), 1u);
+  ExpectLoops(Play(14), b, 0, total, 1);
 }
 
 TEST_F(MusicStream, TrackZeroPlaysOutThenSilenceAndTheTrackResumesWhereItWas) {
@@ -276,6 +306,60 @@ TEST_F(MusicStream, TheDemoTracksLoopAtTheirLoopFiles) {
   ExpectLoops(Play(buffers), ref, lp.loopStart, lp.loopLength, 1);
 }
 
+// Offsets of the pages of an Ogg file (where each "OggS" capture starts).
+std::vector<std::size_t> PageStarts(const std::string& f) {
+  std::vector<std::size_t> at;
+  std::size_t i = 0;
+  while (i + 27 <= f.size() && f.compare(i, 4, "OggS") == 0) {
+    at.push_back(i);
+    const std::size_t segs = static_cast<std::uint8_t>(f[i + 26]);
+    std::size_t body = 0;
+    for (std::size_t k = 0; k < segs; ++k) body += static_cast<std::uint8_t>(f[i + 27 + k]);
+    i += 27 + segs + body;
+  }
+  at.push_back(i);
+  return at;
+}
+
+// Damaged music files made from the demo tracks: the decoder would accept
+// them and then fail inside a later read; they are refused when opened and
+// the track plays as silence.
+TEST_F(MusicStream, DamagedPageStructuresAreRefusedWhenOpened) {
+  ASSERT_TRUE(BuildDemoSounds(dir.path() + "demo"));
+  const std::string one = dir.read("demo/" + text16::ToNativePath(DemoTrackName(1).c_str()));
+  const std::string two = dir.read("demo/" + text16::ToNativePath(DemoTrackName(2).c_str()));
+  const std::vector<std::size_t> p1 = PageStarts(one), p2 = PageStarts(two);
+  ASSERT_GT(p1.size(), 6u);
+  ASSERT_EQ(p1.back(), one.size());
+  ASSERT_GT(p2.size(), 4u);
+  auto page = [](const std::string& f, const std::vector<std::size_t>& p, std::size_t k) {
+    return f.substr(p[k], p[k + 1] - p[k]);
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a page of another stream spliced in", one.substr(0, p1[4]) + page(two, p2, 3) + one.substr(p1[4])},
+      {"a page missing", one.substr(0, p1[4]) + one.substr(p1[5])},
+      {"the last page cut short", one.substr(0, one.size() - 10)},
+      {"bytes after the last page", one + "junk"},
+  };
+  COggVStm stm(&sys);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("bad.ogg", c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(stm.OpenStream(GamePath("bad.ogg").c_str(), 3)) << "the run goes on without the track";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input does not appear to be an Ogg bitstream.\n");
+    EXPECT_EQ(g_oggStreams[3].open, 0);
+    std::vector<std::uint8_t> half(kBgmChunkHalf, 0x55);
+    stm.FillBuffer(kBgmChunkHalf, 3, half.data());
+    EXPECT_EQ(half, std::vector<std::uint8_t>(kBgmChunkHalf, 0)) << "a refused track plays as silence";
+  }
+  dir.write("good.ogg", one);
+  EXPECT_TRUE(stm.OpenStream(GamePath("good.ogg").c_str(), 3)) << "the track itself is sound";
+}
+
 // Game::StepBgmFade reaches the music voice.
 TEST_F(MusicStream, TheMusicFadeInStepsTheVoiceVolume) {
   MakeVoice();
@@ -310,13 +394,27 @@ TEST_F(MusicStream, ACycleDecodesAtMostTwoHalves) {
   EXPECT_EQ(g_oggStreams[1].position, 2 * kBgmChunkHalf) << "a full voice decodes nothing";
 }
 
-TEST_F(MusicStream, AVoiceRunningDryWhilePlayingEndsTheThread) {
+// The thread held up past both queued buffers (a loaded machine): the next
+// cycle fills the voice again and the track plays on from where it was.
+TEST_F(MusicStream, AStalledThreadRefillsTheVoiceAndTheTrackPlaysOn) {
   Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
   MakeVoice();
   sys.BgmTrack = 1;
   ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
-  Pull(3 * kBgmHalfFrames);
-  EXPECT_FALSE(CLoadSnd::StreamCycle(&xa2, st));
+  Pcm before = Pull(2 * kBgmHalfFrames);
+  Pull(kBgmHalfFrames);  // the stall: the voice has run dry
+  ASSERT_EQ(Queued(), 0u);
+  for (int stall = 0; stall < 3; ++stall) {
+    SCOPED_TRACE(stall);
+    ASSERT_TRUE(CLoadSnd::StreamCycle(&xa2, st));
+    EXPECT_EQ(Queued(), 2u);
+    EXPECT_TRUE(xa2.bgm_voice->IsStarted());
+    Pcm out = Pull(2 * kBgmHalfFrames);
+    const std::size_t from = (2 + 2 * static_cast<std::size_t>(stall)) * kBgmHalfFrames;
+    EXPECT_TRUE(SameFrames(out, 0, a, from, 2 * kBgmHalfFrames)) << "plays on from frame " << from;
+    Pull(kBgmHalfFrames);  // and stalls again
+  }
+  EXPECT_TRUE(SameFrames(before, 0, a, 0, 2 * kBgmHalfFrames));
 }
 
 TEST_F(MusicStream, TheMusicVolumeReachesTheVoice) {
@@ -420,6 +518,21 @@ TEST_F(MusicLoad, AFileThatIsNotOggIsNeverMarkedOpen) {
   EXPECT_EQ(g_oggStreams[5].open, 0) << "only streams really opened are cleared at exit";
   COggVStm::CloseAllStreams();
   for (int t = 0; t < 64; ++t) EXPECT_EQ(g_oggStreams[t].open, 0);
+}
+
+TEST_F(MusicLoad, ADamagedTrackIsRefusedAndTheLoadGoesOn) {
+  testsupport::ManualAudio manual;
+  ASSERT_TRUE(xa2.Init());
+  const std::string good = dir.read("a.ogg");
+  dir.write("cut.ogg", good.substr(0, good.size() - 10));
+  dir.write("cut.ogg.sli", Sli(0, 22050));
+  SetName(9, u"cut.ogg");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input does not appear to be an Ogg bitstream.\n");
+  EXPECT_EQ(g_oggStreams[9].open, 0);
+  EXPECT_EQ(g_oggStreams[10].open, 1);
+  EXPECT_NE(xa2.thread, nullptr);
 }
 
 TEST_F(MusicLoad, AMissingLoopFileStopsTheLoad) {

@@ -1,5 +1,7 @@
 // The built game on a real program folder: a missing dir.txt, the single
-// instance, and the exit writes when the window is asked to close.
+// instance, the exit writes when the window is asked to close or the game
+// is sent SIGTERM or SIGINT, and a message box that an end request or a
+// killed game takes down.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,6 +47,7 @@ class ProgramFolder {
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       setenv("XDG_RUNTIME_DIR", dir.file("run").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       // The system's GL and D-Bus libraries keep allocations past exit (some
       // from modules already unloaded, which no suppression can name); the
       // in-process tests check our own leaks.
@@ -56,6 +61,8 @@ class ProgramFolder {
     return pid;
   }
   std::string LockFile() const { return dir.file("run/Tamsi.lock"); }
+  // Extra environment for the game's next starts.
+  std::vector<std::pair<std::string, std::string>> env;
 
   testsupport::TempDir dir;
 };
@@ -125,24 +132,127 @@ TEST(ShellBinary, CloseRunsTheExitWritesOnTheDemoData) {
   game.AddShaders();
   ASSERT_TRUE(BuildDemoData(game.dir.path()));
   const std::string dirtxt = game.dir.read("dir.txt");
-  pid_t first;
-  ASSERT_TRUE(StartFirst(game, &first)) << game.dir.read("first.txt");
-  // Let the loop run a moment, then ask the window to close (SDL turns
-  // SIGTERM into the same request as the close button).
+  // SIGTERM and SIGINT end the game as the close button does.
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    std::remove(game.dir.file("Game.ini").c_str());
+    pid_t first;
+    ASSERT_TRUE(StartFirst(game, &first)) << game.dir.read("first.txt");
+    // Let the loop run a moment, then ask the game to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(WaitExit(first, 0), -1) << game.dir.read("first.txt");
+    kill(first, sig);
+    int code = WaitExit(first, 30000);
+    if (code < 0) Kill(first);
+    EXPECT_EQ(code, 0) << game.dir.read("first.txt");
+    const std::string ini = game.dir.read("Game.ini");
+    ASSERT_EQ(ini.size(), 40u);
+    EXPECT_EQ(ini[3], 1);   // vsync on, as with no Game.ini
+    EXPECT_EQ(ini[22], 1);  // font choice
+    EXPECT_EQ(game.dir.read("dir.txt"), dirtxt);
+    EXPECT_EQ(game.dir.read("run/Tamsi.lock"), "0");
+  }
+}
+
+// The processes running the game binary of this folder (the game, its box
+// host and the box).
+std::vector<pid_t> ProcessesOf(const std::string& binary) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  const fs::path want = fs::canonical(binary, ec);
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec2;
+    const fs::path exe = fs::read_symlink(e.path() / "exe", ec2);
+    if (!ec2 && exe == want) out.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return out;
+}
+
+// Waits until processes of the binary other than the game itself run (its
+// box is up).
+bool WaitForBox(const std::string& binary, pid_t game, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 20) {
+    for (pid_t p : ProcessesOf(binary))
+      if (p != game) return true;
+    if (WaitExit(game, 0) >= 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool NoneLeft(const std::string& binary, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 20) {
+    if (ProcessesOf(binary).empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (pid_t p : ProcessesOf(binary)) kill(p, SIGKILL);
+  return false;
+}
+
+// A start-up failure's box is up (no data folder): SIGTERM or SIGINT takes
+// it down and the game ends; a game killed outright takes its box along.
+TEST(ShellBinary, AnEndRequestOrAKillTakesTheMessageBoxDown) {
+  testsupport::XvfbDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    ProgramFolder game;
+    game.AddShaders();
+    game.dir.write("dir.txt", std::string("\xFF\xFE" "d\0a\0t\0a\0\\\0", 12));
+    const std::string binary = game.dir.file("tamsi");
+    pid_t pid = game.Start("log.txt", true);
+    ASSERT_TRUE(WaitForBox(binary, pid, 60000)) << game.dir.read("log.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(WaitExit(pid, 0), -1) << "the box waits for its OK";
+    kill(pid, sig);
+    const int code = WaitExit(pid, 10000);
+    if (code < 0) Kill(pid);
+    EXPECT_EQ(code, sig == SIGKILL ? 128 + SIGKILL : 0) << game.dir.read("log.txt");
+    EXPECT_TRUE(NoneLeft(binary, 5000)) << "no box process outlives the game";
+    EXPECT_EQ(game.dir.read("run/Tamsi.lock"), sig == SIGKILL ? "1" : "0");
+  }
+}
+
+// The data folder's font removed: the game runs on the system's Japanese
+// font; with no Japanese font on the system either, start-up stops at a
+// message instead of running with invisible text.
+TEST(ShellBinary, AMissingFontFallsBackToTheSystemsOrStopsWithAMessage) {
+  testsupport::XvfbDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  ProgramFolder game;
+  game.AddShaders();
+  ASSERT_TRUE(BuildDemoData(game.dir.path()));
+  std::size_t removed = 0;
+  for (const auto& e : fs::recursive_directory_iterator(game.dir.path()))
+    if (e.path().filename() == "VL-Gothic-Regular.ttf") removed += fs::remove(e.path());
+  ASSERT_EQ(removed, 1u);
+  const std::string binary = game.dir.file("tamsi");
+
+  pid_t pid;
+  ASSERT_TRUE(StartFirst(game, &pid)) << game.dir.read("first.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_EQ(WaitExit(first, 0), -1) << game.dir.read("first.txt");
-  kill(first, SIGTERM);
-  int code = WaitExit(first, 30000);
-  if (code < 0) Kill(first);
-  // Still running after the request: most likely a start-up message box
-  // (a load failure) is waiting on the display.
+  EXPECT_EQ(ProcessesOf(binary).size(), 1u) << "no message box: the system's font serves";
+  kill(pid, SIGTERM);
+  int code = WaitExit(pid, 30000);
+  if (code < 0) Kill(pid);
   EXPECT_EQ(code, 0) << game.dir.read("first.txt");
-  const std::string ini = game.dir.read("Game.ini");
-  ASSERT_EQ(ini.size(), 40u);
-  EXPECT_EQ(ini[3], 1);   // vsync on, as with no Game.ini
-  EXPECT_EQ(ini[22], 1);  // font choice
-  EXPECT_EQ(game.dir.read("dir.txt"), dirtxt);
-  EXPECT_EQ(game.dir.read("run/Tamsi.lock"), "0");
+  EXPECT_EQ(game.dir.read("Game.ini").size(), 40u) << "the loop ran and ended in order";
+
+  // A font configuration that knows no fonts at all.
+  game.dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + game.dir.file("fc") +
+                                   "</cachedir></fontconfig>\n");
+  game.env = {{"FONTCONFIG_FILE", game.dir.file("fonts.conf")}};
+  std::remove(game.dir.file("Game.ini").c_str());
+  pid = game.Start("log.txt", true);
+  ASSERT_TRUE(WaitForBox(binary, pid, 60000)) << game.dir.read("log.txt");
+  kill(pid, SIGTERM);
+  code = WaitExit(pid, 10000);
+  if (code < 0) Kill(pid);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(fs::exists(game.dir.file("Game.ini"))) << "start-up ended before the loop";
+  EXPECT_TRUE(NoneLeft(binary, 5000));
 }
 
 }  // namespace

@@ -82,6 +82,16 @@ TEST_F(ShellFrame, AfterAnOverrunOneDrawIsLeftOutAndTheSceneGoesOn) {
   EXPECT_EQ(sys().PlayFrames, 4u);  // every frame counted, drawn or not
 }
 
+// A scene that has reported a failure it cannot go on from ends the loop
+// after its frame, before anything is presented.
+TEST_F(ShellFrame, AFatalEndFromTheSceneEndsTheLoop) {
+  Frame(2);
+  RequestFatalEnd();
+  EXPECT_FALSE(RunFrame(*g_game, timing));
+  ResetFatalEnd();
+  EXPECT_TRUE(RunFrame(*g_game, timing));
+}
+
 TEST_F(ShellFrame, WithoutFrameSkipEveryFrameIsDrawn) {
   sys().TimerMode = 1;
   sys().FrameSkip = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CReSur.h"
+#include "engine/Shell.h"
 #include "engine/GameScenes.h"
 #include "tests/engine/TextureFixture.h"
 
@@ -15,6 +16,7 @@ class TitleFrame : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
+    ResetFatalEnd();
     WritePicture("null0000.png", 8, 8, {{0, 0, 0}, {255, 255, 255}}, [](int, int) { return 1u; });
     for (int i = 0; i < kFileNameCount; ++i) SetWanted(i, u"null0000.png");
   }
@@ -31,20 +33,27 @@ TEST_F(TitleFrame, StepsTheLoadingOncePerFrameAndQueuesTheOverlaysLast) {
   EXPECT_TRUE(messages().boxes().empty());
 }
 
-TEST_F(TitleFrame, AFailedStepShowsItsMessageAndKeepsTheLastFrame) {
-  SetWanted(3, u"gone.png");
+// A picture that fails in a later step is reported once, not on every
+// frame, and the game ends in order.
+TEST_F(TitleFrame, AFailedStepIsReportedOnceAndEndsTheGame) {
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(1, game().TitleFrame());
+  SetWanted(35, u"gone.png");  // step 3
+  gr().ClearSprites();
   Quad(0, 0, 0, 10, 10, 0, 0, 1, 1);
   Quad(0, 0, 0, 10, 10, 0, 0, 1, 1);
+  const std::size_t before = messages().boxes().size();
   for (int frame = 0; frame < 3; ++frame) {
     EXPECT_EQ(1, game().TitleFrame());
     EXPECT_EQ(2u, gr().QuadCount());  // nothing cleared, nothing queued
   }
   auto boxes = messages().boxes();
-  ASSERT_EQ(6u, boxes.size());
-  EXPECT_EQ(u"Message", boxes[4].caption);
-  EXPECT_EQ(u"失敗しました。4", boxes[5].text);
-  EXPECT_EQ(u"Error", boxes[5].caption);
-  EXPECT_EQ(0, ReSurLatches().StagedStep);
+  ASSERT_EQ(before + 2, boxes.size()) << "the loader's message and the step's, once";
+  EXPECT_EQ(u"Message", boxes[before].caption);
+  EXPECT_EQ(u"失敗しました。4", boxes[before + 1].text);
+  EXPECT_EQ(u"Error", boxes[before + 1].caption);
+  EXPECT_EQ(3, ReSurLatches().StagedStep);
+  EXPECT_TRUE(FatalEndRequested());
+  ResetFatalEnd();
 }
 
 TEST_F(TitleFrame, PictureSceneHandsOverToTheTitleOnItsTwoHundredThirtyThirdFrame) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/FileIo.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,4 +46,58 @@ TEST(FileIo, FolderIsNotAReadableFile) {
   EXPECT_FALSE(platform::FileReadable(dir.game_path().c_str()));
   std::vector<std::uint8_t> out;
   EXPECT_FALSE(platform::ReadFileBytes((dir.game_path() + u"missing").c_str(), out));
+}
+
+namespace {
+// The id of a process that has ended.
+pid_t DeadPid() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+}  // namespace
+
+// A write killed part way leaves its temporary file; the next write of the
+// file, or the start-up sweep, removes it, and never one of a live writer.
+TEST(FileIo, TemporariesOfKilledWritesAreRemoved) {
+  testsupport::TempDir dir;
+  dir.write("f.bin", "old");
+  const std::string dead = "f.bin.tmp" + std::to_string(DeadPid());
+  const std::string live = "f.bin.tmp" + std::to_string(getppid());
+  dir.write(dead, std::string(65536, 'x'));
+  dir.write(live, "busy");
+  dir.write("f.bin.tmpnotes", "a file of the player's");
+  dir.write("g.bin.tmp" + std::to_string(DeadPid()), "another file's");
+  std::u16string path = dir.game_path() + u"f.bin";
+  ASSERT_TRUE(platform::WriteFileAtomic(path.c_str(), "new", 3));
+  EXPECT_EQ(dir.read("f.bin"), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.file(dead)));
+  EXPECT_TRUE(std::filesystem::exists(dir.file(live)));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("f.bin.tmpnotes")));
+  std::size_t others = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) others += e.path().filename().string().rfind("g.bin.tmp", 0) == 0;
+  EXPECT_EQ(others, 1u) << "only the written file's own are swept";
+
+  const std::string dead2 = "g.bin.tmp" + std::to_string(DeadPid());
+  dir.write(dead2, "torn");
+  platform::RemoveStaleTemporaries((dir.game_path() + u"g.bin").c_str());
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind("g.bin.tmp", 0), 0u) << e.path();
+}
+
+// A link planted under the temporary name is never written through.
+TEST(FileIo, AtomicWriteNeverFollowsALinkAtItsTemporaryName) {
+  testsupport::TempDir dir;
+  dir.write("victim", "precious");
+  const std::string tmp = "f.bin.tmp" + std::to_string(getpid());
+  std::filesystem::create_symlink(dir.file("victim"), dir.file(tmp));
+  std::u16string path = dir.game_path() + u"f.bin";
+  ASSERT_TRUE(platform::WriteFileAtomic(path.c_str(), "new", 3));
+  EXPECT_EQ(dir.read("victim"), "precious");
+  EXPECT_EQ(dir.read("f.bin"), "new");
+  struct stat st;
+  EXPECT_EQ(lstat(dir.file("f.bin").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }

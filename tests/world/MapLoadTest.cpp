@@ -1,6 +1,9 @@
 // Map loading from real files: the demo map 901 with its objects placed from
 // layer 18, the placement rules, and damaged or missing files refused with
 // the map that was there left intact.
+#include <png.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "engine/COggVStm.h"
@@ -267,6 +270,58 @@ TEST_F(MapLoadTest, AFailedPictureKeepsTheCurrentMapAndItsWantedNames) {
     ExpectSame(before, Take());
     EXPECT_EQ(std::u16string(world().Tables.PictureNameTable.Wanted[184]), u"");
   }
+}
+
+// A w x h RGB picture, every pixel one colour, written by libpng.
+bool WriteRgbPng(const std::string& path, int w, int h, std::uint8_t shade) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info && !setjmp(png_jmpbuf(png));
+  if (ok) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(3 * static_cast<std::size_t>(w), shade);
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  return ok;
+}
+
+// The map pictures are reloaded for the new map before a later step fails:
+// the slots go back to the current map's pictures.
+TEST_F(MapLoadTest, ALateFailureLeavesTheCurrentMapsPicturesInTheirSlots) {
+  data.write("grp/keep", "");
+  ASSERT_TRUE(WriteRgbPng(data.file("grp/old.png"), 4, 4, 10));
+  ASSERT_TRUE(WriteRgbPng(data.file("grp/new.png"), 8, 8, 200));
+  data.write("scn/oldpics_1.txt", FixedNames({u"grp\\old.png"}));
+  data.write("scn/newpics_1.txt", FixedNames({u"grp\\new.png"}));
+  data.write("scn/newpics_2.txt", FixedNames({u"grp\\absent.png"}));
+  SmallMap good;
+  const std::u16string list = WriteSmallMap("ok", good);
+  world().State.PictureReloadPending = 0;
+  ASSERT_TRUE(game->LoadMap(list.c_str(), u"scn\\oldpics_1.txt", u"scn\\pics_2.txt")) << Shown();
+  auto& names = world().Tables.PictureNameTable;
+  ASSERT_EQ(std::u16string(names.Loaded[160]), u"grp\\old.png");
+  const Snapshot before = Take();
+
+  const std::size_t shown = messages.boxes().size();
+  EXPECT_FALSE(game->LoadMap(list.c_str(), u"scn\\newpics_1.txt", u"scn\\newpics_2.txt"));
+  ASSERT_EQ(messages.boxes().size(), shown + 1) << Shown();
+  EXPECT_NE(messages.texts().back().find("absent.png"), std::string::npos);
+  ExpectSame(before, Take());
+  EXPECT_EQ(std::u16string(names.Loaded[160]), u"grp\\old.png") << "slot 160 holds the current map's picture";
+  EXPECT_EQ(std::u16string(names.Wanted[160]), u"grp\\old.png");
+  EXPECT_EQ(std::u16string(names.Loaded[184]), u"") << "a slot that held nothing holds nothing";
+
+  // The next change reloads only what differs, from the old map's pictures.
+  EXPECT_TRUE(game->LoadMap(list.c_str(), u"scn\\newpics_1.txt", u"scn\\pics_2.txt")) << Shown();
+  EXPECT_EQ(std::u16string(names.Loaded[160]), u"grp\\new.png");
 }
 
 TEST_F(MapLoadTest, RestartRequestRewindsTheCurrentTrackOnce) {

@@ -120,6 +120,48 @@ TEST_F(Settings, ShortGameIniReadsTheRestAsZero) {
   EXPECT_FLOAT_EQ(empty.TexelInset, 0.0f);
 }
 
+// Values no writer produces: steps past the page's 20 and floats that are
+// not numbers come back as the game can use them.
+TEST_F(Settings, GameIniWithExtremeValuesReadsAsUsableSettings) {
+  struct Case {
+    const char* what;
+    std::uint32_t inset_bits, second_bits;
+    unsigned char music, effects;
+    float inset, second;
+    int bgm, se;
+  };
+  const System fresh;
+  const Case cases[] = {
+      {"steps 255", 0x3E800000u, 0xC0600000u, 255, 255, 0.25f, -3.5f, 10000, 10000},
+      {"steps 21 and 20", 0x3E800000u, 0xC0600000u, 21, 20, 0.25f, -3.5f, 10000, 10000},
+      {"steps 0", 0x3E800000u, 0xC0600000u, 0, 0, 0.25f, -3.5f, 0, 0},
+      {"quiet NaN floats", 0x7FC00000u, 0xFFC00001u, 3, 10, fresh.TexelInsetSetting, fresh.SecondFloatSetting, 1500, 5000},
+      {"infinite floats", 0x7F800000u, 0xFF800000u, 3, 10, fresh.TexelInsetSetting, fresh.SecondFloatSetting, 1500, 5000},
+      {"largest finite floats", 0x7F7FFFFFu, 0xFF7FFFFFu, 3, 10, 3.4028235e38f, -3.4028235e38f, 1500, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ini = CanonicalIni();
+    for (int i = 0; i < 4; ++i) {
+      ini[5 + i] = static_cast<char>(c.inset_bits >> (8 * i));
+      ini[9 + i] = static_cast<char>(c.second_bits >> (8 * i));
+    }
+    ini[34] = static_cast<char>(c.music);
+    ini[35] = static_cast<char>(c.effects);
+    dir.write("Game.ini", ini);
+    System s;
+    files.system = &s;
+    ASSERT_TRUE(files.ReadGameIni(Path(u"Game.ini").c_str()));
+    DeriveSettings(s);
+    EXPECT_EQ(s.TexelInsetSetting, c.inset);
+    EXPECT_EQ(s.TexelInset, c.inset);
+    EXPECT_EQ(s.SecondFloatSetting, c.second);
+    EXPECT_EQ(s.BgmVolume, c.bgm);
+    EXPECT_EQ(s.SeVolume, c.se);
+  }
+  files.system = &sys;
+}
+
 TEST_F(Settings, DirTxtRoundTrip) {
   ASSERT_TRUE(files.WriteDirTxt(Path(u"dir.txt").c_str()));
   EXPECT_EQ(dir.read("dir.txt"), std::string("\xFF\xFE" "d\0a\0t\0a\0\\\0", 12));

@@ -296,6 +296,8 @@ TEST_F(WorldStateTest, LayerBufferIsMadeZeroedAndReplaced) {
   EXPECT_EQ(map.LayerBuffer[kMapLayerCount * 16 - 1], 0);
   ms->ReleaseLayerBuffer();
   EXPECT_EQ(map.LayerBuffer, nullptr);
+  EXPECT_EQ(map.MapWidth, 0) << "no size is left without its buffer";
+  EXPECT_EQ(map.MapHeight, 0);
   ms->ReleaseLayerBuffer();  // twice is harmless
 }
 

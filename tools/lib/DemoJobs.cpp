@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,8 +18,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The user's own cache folder for the demo builds: $XDG_CACHE_HOME/tamsi,
+// else ~/.cache/tamsi, made private to the user. Empty (no caching) when it
+// cannot be made, or is not a folder of the user's that only the user can
+// write: files found there are copied into data sets unchecked, so a folder
+// that others could fill is never trusted.
+fs::path UserCacheFolder() {
+  fs::path base;
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && x[0] == '/') base = x;
+  else if (const char* h = std::getenv("HOME"); h && h[0] == '/') base = fs::path(h) / ".cache";
+  else return {};
+  std::error_code ec;
+  fs::create_directories(base, ec);
+  const fs::path folder = base / "tamsi";
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return {};
+  return folder;
+}
+
 // The cache folder of one kind of files and one build of its builder, in
-// the system's temporary folder; empty when caching is off.
+// the user's cache folder; empty when caching is off.
 fs::path CacheFolder(const char* kind, const char* stamp) {
   if (const char* e = std::getenv("TAMSI_DEMO_CACHE"); e && std::string(e) == "0") return {};
   std::uint64_t h = 1469598103934665603ull;
@@ -28,9 +50,8 @@ fs::path CacheFolder(const char* kind, const char* stamp) {
   }
   char name[80];
   std::snprintf(name, sizeof name, "tamsi-demo-%s-%016llx", kind, static_cast<unsigned long long>(h));
-  std::error_code ec;
-  const fs::path tmp = fs::temp_directory_path(ec);
-  return ec ? fs::path() : tmp / name;
+  const fs::path folder = UserCacheFolder();
+  return folder.empty() ? fs::path() : folder / name;
 }
 
 bool CopyFiles(const fs::path& from, const fs::path& to, const std::vector<std::u16string>& files) {
@@ -71,7 +92,7 @@ class CacheLock {
  public:
   explicit CacheLock(const fs::path& cache) {
     if (cache.empty()) return;
-    fd_ = ::open((cache.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    fd_ = ::open((cache.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~CacheLock() {
