@@ -57,6 +57,12 @@ TEST_F(TurnEngineBenchTest, RoundOfAttacksHandsTheTurnRoundInSpeedOrder) {
   bench->Begin(9);  // four monsters of the demo
   bench->Frame();   // the set-up frame: no commands yet
   ASSERT_EQ(bench->world().State.BattleSetupDone, 1);
+  // Blows land: nobody may fall within the round, or a fallen battler's turn
+  // would take no frames.
+  for (int e = 0; e < 6; ++e) {
+    if (enemy(e)[EnemyBattler::Hp] > 0) enemy(e)[EnemyBattler::Hp] = enemy(e)[EnemyBattler::MaxHp] = 30000;
+  }
+  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Hp] = party(s)[PartyBattler::MaxHp] = 9999;
   for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Attack, s % 4});
   bench->EnterCommands();
   const std::vector<Turn> turns = RunRound();
