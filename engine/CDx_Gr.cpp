@@ -290,9 +290,19 @@ static bool DibUsable(const platform::DibSection* dib, int bpp, int width, int h
          height <= dib->height;
 }
 
+// The converted texels of the DIB makers, kept from one texture to the next
+// so that making glyph pages allocates nothing once it has grown. Textures
+// are only made on the main thread.
+template <class T>
+static std::vector<T>& TexelBuffer(std::size_t n) {
+  static std::vector<T> buffer;
+  buffer.resize(n);
+  return buffer;
+}
+
 int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height) {
   if (slot < 0 || slot >= kTextureSlotCount || !DibUsable(bitmap, 32, width, height)) return 0;
-  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+  std::vector<std::uint8_t>& texels = TexelBuffer<std::uint8_t>(static_cast<std::size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = bitmap->Row(y);
     std::uint8_t* out = &texels[static_cast<std::size_t>(y) * width * 4];
@@ -310,7 +320,7 @@ int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap,
 
 int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height) {
   if (slot < 0 || slot >= kTextureSlotCount || !DibUsable(bitmap, 16, width, height)) return 0;
-  std::vector<std::uint16_t> texels(static_cast<std::size_t>(width) * height);
+  std::vector<std::uint16_t>& texels = TexelBuffer<std::uint16_t>(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = bitmap->Row(y);
     std::uint16_t* out = &texels[static_cast<std::size_t>(y) * width];

@@ -68,7 +68,10 @@ struct Run {
   std::vector<double> cpu_ms;       // main thread, per frame
   std::vector<double> wall_ms;      // per frame
   double wall = 0, main_cpu = 0, process_cpu = 0;
+  double first_start = 0, last_start = 0;
   int frames = 0;
+  // Frames presented per second, from the first frame start to the last.
+  double Fps() const { return last_start > first_start ? (frames - 1) / (last_start - first_start) : 0.0; }
   bool failed = false;
 };
 
@@ -82,7 +85,8 @@ Run RunLoop(Game& game, FrameTiming& t, int timer_mode, int limit, Done done) {
   while (r.frames < limit && !done()) {
     const double start = WallSeconds(), c0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     if (r.frames > 0) r.interval_ms.push_back((start - last_start) * 1e3);
-    last_start = start;
+    else r.first_start = start;
+    last_start = r.last_start = start;
     if (!PumpMessage() || !RunFrame(game, t)) {
       r.failed = true;
       break;
@@ -100,7 +104,7 @@ Run RunLoop(Game& game, FrameTiming& t, int timer_mode, int limit, Done done) {
 void PrintPaced(const char* scene, const Run& r) {
   std::printf("%-16s paced    frames %5d  %6.2f s  %6.1f fps  interval p50 %6.2f p95 %6.2f p99 %6.2f max %7.2f ms"
               "  main %.3f cores  process %.3f cores\n",
-              scene, r.frames, r.wall, r.wall > 0 ? r.frames / r.wall : 0.0, Percentile(r.interval_ms, 50),
+              scene, r.frames, r.wall, r.Fps(), Percentile(r.interval_ms, 50),
               Percentile(r.interval_ms, 95), Percentile(r.interval_ms, 99), Percentile(r.interval_ms, 100),
               r.wall > 0 ? r.main_cpu / r.wall : 0.0, r.wall > 0 ? r.process_cpu / r.wall : 0.0);
 }
@@ -192,10 +196,8 @@ int main(int argc, char** argv) {
   Game& game = *g_game;
   bench.game = &game;
   System& s = *game.system;
-  s.FontChoice = 1;
-  s.SoundMode = 2;
+  DeriveSettings(s);
   s.VSync = 0;
-  s.FrameSkip = 0;
   text16::Copy(s.DataPath, data.c_str());
   game.dx_gr->system = &s;
   game.dx_gr->map_scene = game.map_scene;
