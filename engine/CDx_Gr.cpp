@@ -70,6 +70,7 @@ int CDx_Gr::SetSprite(const SpriteParams* p) {
   quad_blend_modes_[i] = p->blend_mode;
   // Past the limit every further quad lands in the last entry, never drawn.
   if (quad_count_ < kMaxQuads) ++quad_count_;
+  if (i + 1 > used_entries_) used_entries_ = i + 1;
 
   // Texels to texture coordinates: slots below 528 hold 512 x 512 textures,
   // the rest 128 x 128. The inset keeps point sampling inside the cell.
@@ -151,10 +152,14 @@ int CDx_Gr::SetSprite(const SpriteParams* p) {
 }
 
 void CDx_Gr::ClearSprites() {
+  // Entries past the last one written since the previous clear are zero
+  // already; only those written are zeroed again.
   quad_count_ = 0;
-  std::memset(quad_slots_, 0, sizeof quad_slots_);
-  std::memset(quad_colours_, 0, sizeof quad_colours_);
-  std::memset(static_cast<void*>(vertices_), 0, sizeof vertices_);
+  const std::uint32_t n = used_entries_;
+  std::memset(quad_slots_, 0, n * sizeof quad_slots_[0]);
+  std::memset(quad_colours_, 0, n * sizeof quad_colours_[0]);
+  std::memset(static_cast<void*>(vertices_), 0, static_cast<std::size_t>(n) * 4 * sizeof vertices_[0]);
+  used_entries_ = 0;
 }
 
 int CDx_Gr::BlendStateFor(std::uint32_t quad, float factor[4]) const {
@@ -176,9 +181,17 @@ static std::uint32_t TextureOf(const std::uint32_t* textures, std::int32_t slot)
   return slot >= 0 && slot < kTextureSlotCount ? textures[slot] : 0;
 }
 
+// A quad that cannot change a pixel is not sent: a plain-mode quad of alpha
+// 0 (a fade or mask at level 0) blends by a factor of 0, so the target keeps
+// its colour. (Its alpha would be written, but the window shows colour only.)
+bool CDx_Gr::QuadIsInvisible(std::uint32_t quad) const {
+  return skip_invisible_ && quad_blend_modes_[quad] == 0 && ByteA(quad_colours_[quad]) == 0;
+}
+
 void CDx_Gr::DrawPerQuad() {
   int previous = -1;
   for (std::uint32_t i = 0; i < quad_count_; ++i) {
+    if (QuadIsInvisible(i)) continue;  // the GL state stays what it was
     float factor[4];
     const int state = BlendStateFor(i, factor);
     if (!(state == 0 && previous == 0)) gpu_.SetBlendState(state, factor);
@@ -192,6 +205,10 @@ void CDx_Gr::DrawBatched() {
   int previous = -1;
   std::uint32_t i = 0;
   while (i < quad_count_) {
+    if (QuadIsInvisible(i)) {
+      ++i;
+      continue;
+    }
     float factor[4];
     const int state = BlendStateFor(i, factor);
     const std::uint32_t tex = TextureOf(textures_, quad_slots_[i]);
@@ -199,6 +216,7 @@ void CDx_Gr::DrawBatched() {
     std::uint32_t j = i + 1;
     for (; j < quad_count_; ++j) {
       float f[4];
+      if (QuadIsInvisible(j)) break;
       if (BlendStateFor(j, f) != state || TextureOf(textures_, quad_slots_[j]) != tex) break;
       if (state != 0 && std::memcmp(f, factor, sizeof f) != 0) break;
     }
@@ -212,7 +230,8 @@ void CDx_Gr::DrawBatched() {
 
 void CDx_Gr::Present() {
   if (!gpu_.Valid()) return;
-  gpu_.UpdateVertices(&vertices_[0].x, kVertexCount);
+  // Only the queued quads' corners are read by the draws.
+  gpu_.UpdateVertices(&vertices_[0].x, static_cast<std::size_t>(quad_count_) * 4);
   gpu_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
   if (batched_)
     DrawBatched();
@@ -232,13 +251,36 @@ std::int32_t CDx_Gr::CheckDevice() const {
   }
 }
 
+// Every change of a slot's texture gets a stamp no other change in the
+// process shares, so a reader can tell whether a slot still holds what it put
+// there.
+static std::uint64_t NextSlotStamp() {
+  static std::uint64_t stamp = 0;
+  return ++stamp;
+}
+
 int CDx_Gr::StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels) {
   ReleaseTexture(slot);
   const std::uint32_t tex = gpu_.CreateTexture(format, width, height, texels);
   if (!tex) return 0;
   textures_[slot] = tex;
+  slot_stamps_[slot] = NextSlotStamp();
   gpu_.BindTexture(tex);
   return 1;
+}
+
+int CDx_Gr::CreateTextureFromTexels16(int slot, const std::uint16_t* texels, int width, int height) {
+  if (slot < 0 || slot >= kTextureSlotCount || !texels || width < 1 || height < 1) return 0;
+  return StoreTexture(slot, platform::GpuFormat::B5G5R5A1, width, height, texels);
+}
+
+int CDx_Gr::CreateTextureFromTexels32(int slot, const std::uint8_t* texels, int width, int height) {
+  if (slot < 0 || slot >= kTextureSlotCount || !texels || width < 1 || height < 1) return 0;
+  return StoreTexture(slot, platform::GpuFormat::R8G8B8A8, width, height, texels);
+}
+
+std::uint64_t CDx_Gr::SlotStamp(int slot) const {
+  return slot >= 0 && slot < kTextureSlotCount ? slot_stamps_[slot] : 0;
 }
 
 // A bitmap GDI would describe in full, deep enough, and holding the
@@ -248,9 +290,19 @@ static bool DibUsable(const platform::DibSection* dib, int bpp, int width, int h
          height <= dib->height;
 }
 
+// The converted texels of the DIB makers, kept from one texture to the next
+// so that making glyph pages allocates nothing once it has grown. Textures
+// are only made on the main thread.
+template <class T>
+static std::vector<T>& TexelBuffer(std::size_t n) {
+  static std::vector<T> buffer;
+  buffer.resize(n);
+  return buffer;
+}
+
 int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height) {
   if (slot < 0 || slot >= kTextureSlotCount || !DibUsable(bitmap, 32, width, height)) return 0;
-  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+  std::vector<std::uint8_t>& texels = TexelBuffer<std::uint8_t>(static_cast<std::size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = bitmap->Row(y);
     std::uint8_t* out = &texels[static_cast<std::size_t>(y) * width * 4];
@@ -268,7 +320,7 @@ int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap,
 
 int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height) {
   if (slot < 0 || slot >= kTextureSlotCount || !DibUsable(bitmap, 16, width, height)) return 0;
-  std::vector<std::uint16_t> texels(static_cast<std::size_t>(width) * height);
+  std::vector<std::uint16_t>& texels = TexelBuffer<std::uint16_t>(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = bitmap->Row(y);
     std::uint16_t* out = &texels[static_cast<std::size_t>(y) * width];
@@ -284,8 +336,24 @@ int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap,
 
 void CDx_Gr::ReleaseTexture(int slot) {
   if (slot < 0 || slot >= kTextureSlotCount || !textures_[slot]) return;
-  gpu_.ReleaseTexture(textures_[slot]);
+  const std::uint32_t tex = textures_[slot];
   textures_[slot] = 0;
+  slot_stamps_[slot] = NextSlotStamp();
+  // A texture shared with other slots lives on until its last slot lets go.
+  for (int other = 0; other < kTextureSlotCount; ++other)
+    if (textures_[other] == tex) return;
+  gpu_.ReleaseTexture(tex);
+}
+
+int CDx_Gr::ShareTexture(int slot, int source) {
+  if (slot < 0 || slot >= kTextureSlotCount || source < 0 || source >= kTextureSlotCount) return 0;
+  if (slot == source) return textures_[slot] != 0 ? 1 : 0;
+  ReleaseTexture(slot);
+  if (!textures_[source]) return 0;
+  textures_[slot] = textures_[source];
+  slot_stamps_[slot] = NextSlotStamp();
+  gpu_.BindTexture(textures_[slot]);
+  return 1;
 }
 
 bool CDx_Gr::HasTexture(int slot) const { return slot >= 0 && slot < kTextureSlotCount && textures_[slot] != 0; }

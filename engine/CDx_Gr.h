@@ -84,9 +84,21 @@ class CDx_Gr {
   // slot's old texture, if any, is released first.
   int CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height);
   int CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height);
+  // A texture in the slot from texels already in the texture's layout, top
+  // row first: B5G5R5A1 (16-bit, alpha the top bit) or R8G8B8A8. Same
+  // results as the DIB makers; the old texture is released first.
+  int CreateTextureFromTexels16(int slot, const std::uint16_t* texels, int width, int height);
+  int CreateTextureFromTexels32(int slot, const std::uint8_t* texels, int width, int height);
+  // The slot draws source's texture from now on (the same texture, not a
+  // copy), until either slot is released or given a new one; the slot's
+  // old texture is released first. 0 when source is empty, else 1.
+  int ShareTexture(int slot, int source);
   // Releases the slot's texture; the slot then draws as empty.
   void ReleaseTexture(int slot);
   bool HasTexture(int slot) const;
+  // Changes whenever the slot's texture is made or released (never 0 once
+  // that has happened, and never repeated in the process).
+  std::uint64_t SlotStamp(int slot) const;
 
   // --- inspection, for tests and the benchmark ---
   std::uint32_t QuadCount() const { return quad_count_; }
@@ -97,10 +109,20 @@ class CDx_Gr {
   void SetBatchedDraw(bool on) { batched_ = on; }
   bool BatchedDraw() const { return batched_; }
   int DrawCallsLastFrame() const { return draw_calls_last_frame_; }
+  // Present leaves out quads that cannot change a pixel (the default), or
+  // sends every quad.
+  void SetSkipInvisible(bool on) { skip_invisible_ = on; }
+  // Present draws straight to the window when it matches the target (the
+  // default), or always through the target and a copy.
+  void SetDirectDraw(bool on) { gpu_.SetDirectDraw(on); }
+  bool DrewDirect() const { return gpu_.DrewDirect(); }
+  // Every Present keeps a copy of the window's picture for ReadFrame.
+  void SetFrameCapture(bool on) { gpu_.SetFrameCapture(on); }
   // Waits until the GPU has finished everything drawn so far (timing).
   void WaitForGpu() { gpu_.Finish(); }
   // The frame last drawn by Present, 0xAARRGGBB, top row first; width and
-  // height are those of the render target (the window at Init).
+  // height are those of the render target (the window at Init). The alpha
+  // byte is not part of the picture (see platform::GpuDevice::ReadFrame).
   bool ReadFrame(std::vector<std::uint32_t>& out, int* width, int* height) const;
 
  private:
@@ -108,10 +130,13 @@ class CDx_Gr {
   void DrawPerQuad();
   void DrawBatched();
   int BlendStateFor(std::uint32_t quad, float factor[4]) const;
+  bool QuadIsInvisible(std::uint32_t quad) const;
 
   platform::GpuDevice gpu_;
   std::uint32_t textures_[kTextureSlotCount] = {};
+  std::uint64_t slot_stamps_[kTextureSlotCount] = {};
   bool batched_ = true;
+  bool skip_invisible_ = true;
   int draw_calls_last_frame_ = 0;
 
   std::uint32_t indices_[kVertexCount];  // 0, 1, 2, ... (index i holds i)
@@ -120,6 +145,7 @@ class CDx_Gr {
   std::int32_t quad_blend_modes_[kQuadEntries] = {};
   SpriteVertex vertices_[kVertexCount] = {};
   std::uint32_t quad_count_ = 0;
+  std::uint32_t used_entries_ = 0;  // entries written since the last clear
 };
 
 // A small stack object for the field menu and the battle drawing: the

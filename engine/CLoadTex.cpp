@@ -1,10 +1,11 @@
 #include "engine/CLoadTex.h"
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "engine/CDx_Gr.h"
 #include "engine/Game.h"
-#include "platform/GpuDib.h"
 #include "platform/MessageBox.h"
 #include "platform/Png.h"
 #include "platform/Text16.h"
@@ -29,51 +30,63 @@ std::uint16_t To5551(const std::uint8_t* rgb) {
   return static_cast<std::uint16_t>(0x8000 | ((rgb[0] >> 3) << 10) | ((rgb[1] >> 3) << 5) | (rgb[2] >> 3));
 }
 
-// 16-bit texels: index 0 (and what the picture does not cover) is black,
-// which the 16-bit maker keeps transparent; every other pixel carries its
-// alpha bit and stays opaque, black ones included.
-void Fill16(const platform::PngPicture& pic, platform::DibSection& dib) {
-  const int n = platform::kPngFrame;
-  for (int y = 0; y < n; ++y) {
-    std::uint8_t* row = dib.Row(y);
-    for (int x = 0; x < n; ++x) {
-      std::uint16_t v = 0;
-      std::size_t i = static_cast<std::size_t>(y) * n + x;
-      if (pic.color_type == 3) {
-        std::uint8_t k = pic.pixels[i];
-        if (k != 0) v = To5551(pic.palette[k]);
-      } else if (x < pic.width && y < pic.height) {
-        v = To5551(&pic.pixels[3 * i]);
-      }
-      row[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
-      row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
-  }
+// The decoder's picture and the texels, kept from one picture to the next:
+// loading allocates nothing once they have grown to the frame's size. Only
+// the main thread loads pictures.
+struct LoadBuffers {
+  platform::PngPicture picture;
+  std::vector<std::uint16_t> texels16;
+  std::vector<std::uint8_t> texels32;
+};
+LoadBuffers& Buffers() {
+  static LoadBuffers buffers;
+  return buffers;
 }
 
-// 32-bit texels: the maker reads each pixel as B, G, R and makes black
-// transparent, so index 0 is written black. (A palette entry of pure black
-// at an index other than 0 also comes out transparent in this mode, which
-// no caller uses.)
-void Fill32(const platform::PngPicture& pic, platform::DibSection& dib) {
+// 16-bit texels in one pass: index 0 (and what the picture does not cover)
+// is 0, black and transparent; every other pixel carries its alpha bit and
+// stays opaque, black ones included. The same texels the DIB path made.
+void Convert16(const platform::PngPicture& pic, std::vector<std::uint16_t>& out) {
   const int n = platform::kPngFrame;
-  for (int y = 0; y < n; ++y) {
-    std::uint8_t* row = dib.Row(y);
-    for (int x = 0; x < n; ++x) {
-      std::size_t i = static_cast<std::size_t>(y) * n + x;
-      const std::uint8_t* c = nullptr;
-      if (pic.color_type == 3) {
-        if (pic.pixels[i] != 0) c = pic.palette[pic.pixels[i]];
-      } else if (x < pic.width && y < pic.height) {
-        c = &pic.pixels[3 * i];
-      }
-      std::uint8_t* p = row + 4 * x;
-      p[0] = c ? c[2] : 0;
-      p[1] = c ? c[1] : 0;
-      p[2] = c ? c[0] : 0;
-      p[3] = 0;
-    }
+  out.resize(static_cast<std::size_t>(n) * n);
+  std::uint16_t* t = out.data();
+  const std::uint8_t* px = pic.pixels.data();
+  if (pic.color_type == 3) {
+    std::uint16_t lut[256];
+    lut[0] = 0;
+    for (int k = 1; k < 256; ++k) lut[k] = To5551(pic.palette[k]);
+    for (std::size_t i = 0, end = out.size(); i < end; ++i) t[i] = lut[px[i]];
+    return;
   }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x, ++t, px += 3) *t = x < pic.width && y < pic.height ? To5551(px) : 0;
+}
+
+// 32-bit texels in one pass: black (index 0, a black palette entry, what the
+// picture does not cover) is (255, 0, 255, 0), transparent; any other colour
+// (R, G, B, 255). The same texels the DIB path made.
+void Convert32(const platform::PngPicture& pic, std::vector<std::uint8_t>& out) {
+  const int n = platform::kPngFrame;
+  out.resize(static_cast<std::size_t>(n) * n * 4);
+  std::uint8_t* t = out.data();
+  auto put = [](std::uint8_t* o, const std::uint8_t* c) {
+    if (!c || (c[0] == 0 && c[1] == 0 && c[2] == 0)) {
+      o[0] = 255, o[1] = 0, o[2] = 255, o[3] = 0;
+    } else {
+      o[0] = c[0], o[1] = c[1], o[2] = c[2], o[3] = 255;
+    }
+  };
+  const std::uint8_t* px = pic.pixels.data();
+  if (pic.color_type == 3) {
+    std::uint8_t lut[256][4];
+    put(lut[0], nullptr);
+    for (int k = 1; k < 256; ++k) put(lut[k], pic.palette[k]);
+    for (std::size_t i = 0, end = static_cast<std::size_t>(n) * n; i < end; ++i, t += 4)
+      std::memcpy(t, lut[px[i]], 4);
+    return;
+  }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x, t += 4, px += 3) put(t, x < pic.width && y < pic.height ? px : nullptr);
 }
 
 }  // namespace
@@ -83,23 +96,22 @@ CLoadTex::CLoadTex() {
 }
 
 bool CLoadTex::LoadPngTexture(int slot, const char16_t* path) {
-  platform::PngPicture pic;
-  platform::PngStatus st = platform::DecodePng(path, pic);
+  LoadBuffers& b = Buffers();
+  platform::PngStatus st = platform::DecodePng(path, b.picture);
   if (st != platform::PngStatus::Ok) {
     std::u16string text = text16::PathMessage(path ? path : u"", RefusalText(st));
     platform::ShowMessageBox(text.c_str(), u"Message");
     return false;
   }
   // A failure to make the texture is not reported: the slot draws empty.
-  platform::DibSection dib;
-  const int bpp = PixelMode == 32 ? 32 : 16;
-  if (!dx_gr || !dib.Create(platform::kPngFrame, platform::kPngFrame, bpp)) return true;
-  if (bpp == 16) {
-    Fill16(pic, dib);
-    dx_gr->CreateTextureFromDib16(slot, &dib, dib.width, dib.height);
+  if (!dx_gr) return true;
+  const int n = platform::kPngFrame;
+  if (PixelMode == 32) {
+    Convert32(b.picture, b.texels32);
+    dx_gr->CreateTextureFromTexels32(slot, b.texels32.data(), n, n);
   } else {
-    Fill32(pic, dib);
-    dx_gr->CreateTextureFromDib32(slot, &dib, dib.width, dib.height);
+    Convert16(b.picture, b.texels16);
+    dx_gr->CreateTextureFromTexels16(slot, b.texels16.data(), n, n);
   }
   return true;
 }

@@ -39,19 +39,47 @@ CReSur::CReSur() {
   }
 }
 
+bool CReSur::SlotStillHolds(int slot, const char16_t* name) const {
+  if (!dx_gr || slot < 0 || slot >= kStagedPictureEnd) return false;
+  const CReSurLatches::SlotSource& src = ReSurLatches().Sources[slot];
+  return src.stamp != 0 && src.stamp == dx_gr->SlotStamp(slot) && dx_gr->HasTexture(slot) &&
+         SameName(src.name, name);
+}
+
+// A picture slot that still shows the file of this name, or -1.
+int CReSur::SlotHolding(const char16_t* name) const {
+  for (int slot = 0; slot < kStagedPictureEnd; ++slot)
+    if (SlotStillHolds(slot, name)) return slot;
+  return -1;
+}
+
 // Picture entry into slot: the wanted name becomes the loaded one and is
-// read from the data folder.
-bool CReSur::LoadPicture(int entry, int slot, bool skip_null) {
+// read from the data folder. With reuse, a file that another picture slot
+// already shows is given to this slot as it is, not read again.
+bool CReSur::LoadPicture(int entry, int slot, bool skip_null, bool reuse) {
+  static_assert(sizeof(CReSurLatches::SlotSource::name) / sizeof(char16_t) == kFileNameUnits);
   PictureNameTable& names = map_scene->Tables.PictureNameTable;
-  if (dx_gr) dx_gr->ReleaseTexture(slot);
-  text16::Copy(names.Loaded[entry], kFileNameUnits, names.Wanted[entry]);
-  if (skip_null && SameName(names.Loaded[entry], u"null0000.png")) return true;
-  char16_t path[sizeof(System::DataPath) / sizeof(char16_t) + kFileNameUnits];
-  text16::Join(path, system->DataPath, names.Loaded[entry]);
-  CLoadTex loader;
-  loader.dx_gr = dx_gr;
-  loader.PixelMode = 16;
-  return loader.LoadPngTexture(slot, path);
+  const int holder = reuse ? SlotHolding(names.Wanted[entry]) : -1;
+  if (holder >= 0 && holder != slot) {
+    text16::Copy(names.Loaded[entry], kFileNameUnits, names.Wanted[entry]);
+    dx_gr->ShareTexture(slot, holder);
+  } else {
+    if (dx_gr) dx_gr->ReleaseTexture(slot);
+    text16::Copy(names.Loaded[entry], kFileNameUnits, names.Wanted[entry]);
+    if (skip_null && SameName(names.Loaded[entry], u"null0000.png")) return true;
+    char16_t path[sizeof(System::DataPath) / sizeof(char16_t) + kFileNameUnits];
+    text16::Join(path, system->DataPath, names.Loaded[entry]);
+    CLoadTex loader;
+    loader.dx_gr = dx_gr;
+    loader.PixelMode = 16;
+    if (!loader.LoadPngTexture(slot, path)) return false;
+  }
+  if (dx_gr && slot >= 0 && slot < kStagedPictureEnd) {
+    CReSurLatches::SlotSource& src = ReSurLatches().Sources[slot];
+    src.stamp = dx_gr->SlotStamp(slot);
+    text16::Copy(src.name, kFileNameUnits, names.Loaded[entry]);
+  }
+  return true;
 }
 
 // Step s of the staged loading: its pictures (steps 0-42), the ASCII sheets
@@ -60,8 +88,10 @@ bool CReSur::RunStagedStep(int s) {
   if (s < kPictureSteps) {
     int first = kPicturesPerStep * s;
     int end = first + kPicturesPerStep < kStagedPictureEnd ? first + kPicturesPerStep : kStagedPictureEnd;
+    // A file named by several entries is read once: the later entries are
+    // given the texture already made.
     for (int i = first; i < end; ++i) {
-      if (!LoadPicture(i, i, true)) return false;
+      if (!LoadPicture(i, i, true, true)) return false;
       platform::Sleep(0);
     }
   }
@@ -122,7 +152,15 @@ bool CReSur::ReloadLeaderSprite() {
     int c = party.PartyIds[slot];
     // An id outside the character table (a damaged save) is nobody.
     if (c < 0 || c >= kCharacterCount || party.Absent[c] != 0) continue;
-    return LoadPicture(kLeaderPictureBase + c, kSlotLeader, false);
+    const int entry = kLeaderPictureBase + c;
+    PictureNameTable& names = map_scene->Tables.PictureNameTable;
+    // The slot still shows this leader's file: the same pixels as reading
+    // it again.
+    if (SlotStillHolds(kSlotLeader, names.Wanted[entry])) {
+      text16::Copy(names.Loaded[entry], kFileNameUnits, names.Wanted[entry]);
+      return true;
+    }
+    return LoadPicture(entry, kSlotLeader, false, true);
   }
   return true;
 }

@@ -15,6 +15,14 @@ class MapSceneEntity;
 // per run.
 struct CReSurLatches {
   std::int32_t StagedStep = 0;
+  // Which picture file each picture slot (0-423) was last loaded from, and
+  // the renderer's stamp of the slot right after: while the stamp holds,
+  // the slot still shows that file, so the file need not be read again.
+  struct SlotSource {
+    std::uint64_t stamp = 0;
+    char16_t name[36] = {};
+  };
+  SlotSource Sources[424];
 };
 CReSurLatches& ReSurLatches();
 void ResetReSurLatches();  // for tests
@@ -44,10 +52,14 @@ class CReSur {
   // (the device was rebuilt): then every step runs again in that one call.
   bool ReloadTextures(int mode);
   // The first party member present: its picture (wanted entry 24 + id) into
-  // slot 184, read from disk on every call. True when nobody is present.
+  // slot 184. The file is read once while its name stays the leader's and
+  // the slot keeps it (another picture slot holding the same file gives it
+  // without a read). True when nobody is present.
   bool ReloadLeaderSprite();
 
  private:
-  bool LoadPicture(int entry, int slot, bool skip_null);
+  bool LoadPicture(int entry, int slot, bool skip_null, bool reuse = false);
+  int SlotHolding(const char16_t* name) const;
+  bool SlotStillHolds(int slot, const char16_t* name) const;
   bool RunStagedStep(int s);
 };

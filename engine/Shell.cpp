@@ -63,6 +63,10 @@ bool Later(std::uint32_t now, std::uint32_t target) { return static_cast<std::in
 bool Reached(std::uint32_t now, std::uint32_t target) { return static_cast<std::int32_t>(now - target) >= 0; }
 std::uint32_t Counter32() { return static_cast<std::uint32_t>(platform::QueryPerformanceCounter()); }
 
+// How early the frame wait wakes from its sleep to yield or read the counter
+// for the rest: enough for the scheduler's wake-up delay.
+constexpr std::uint32_t kWaitSpinUs = 500;
+
 // Teardown of a failed start or a failed recovery: the window goes, every
 // resource is released in order, and the program ends with 0.
 int Teardown() {
@@ -157,15 +161,28 @@ void WaitOutFrame(const FrameTiming& t, bool window_active) {
   }
   switch (t.timer_mode) {
     case 0: {
+      // Sleeps through the frame and yields only for its last fraction of a
+      // millisecond, so the wait ends on the same millisecond as a pure
+      // yield loop would without keeping a core busy.
       const std::uint32_t target = plain + static_cast<std::uint32_t>(FramePacingTable[t.pacing_index]);
+      platform::SleepUntilMs(target, kWaitSpinUs);
       while (!Reached(platform::TimeGetTime(), target)) platform::Sleep(0);
       break;
     }
-    case 1:
+    case 1: {
       platform::Sleep(0);
+      // Most of the rest asleep, the last fraction of a millisecond read
+      // off the counter.
+      const std::uint32_t used = Counter32() - t.counter_start;
+      if (used < t.ticks_per_frame) {
+        const std::uint64_t left_us =
+            static_cast<std::uint64_t>(t.ticks_per_frame - used) * 1000000ull / platform::QueryPerformanceFrequency();
+        if (left_us > kWaitSpinUs) platform::SleepMicroseconds(static_cast<std::uint32_t>(left_us - kWaitSpinUs));
+      }
       while (Counter32() - t.counter_start < t.ticks_per_frame) {
       }
       break;
+    }
     case 2:
       while (!Reached(platform::TimeGetTime(), plain)) platform::Sleep(1);
       break;

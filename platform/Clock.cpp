@@ -15,6 +15,12 @@ static std::uint64_t MonotonicNs() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+static void SleepNs(std::uint64_t ns) {
+  timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
 std::uint32_t TimeGetTime() {
   if (g_fake) return g_fake->Ms();
   return static_cast<std::uint32_t>(MonotonicNs() / 1000000ull);
@@ -48,8 +54,39 @@ void Sleep(std::uint32_t ms) {
     sched_yield();
     return;
   }
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0) {
+  SleepNs(static_cast<std::uint64_t>(ms) * 1000000ull);
+}
+
+void SleepMicroseconds(std::uint32_t us) {
+  if (us == 0) return;
+  if (g_fake) {
+    ++g_fake->fine_sleep_calls;
+    g_fake->Advance(us);
+    return;
+  }
+  SleepNs(static_cast<std::uint64_t>(us) * 1000ull);
+}
+
+void SleepUntilMs(std::uint32_t target_ms, std::uint32_t early_us) {
+  if (g_fake) {
+    const std::int32_t ahead_ms = static_cast<std::int32_t>(target_ms - g_fake->Ms());
+    if (ahead_ms <= 0) return;
+    // The millisecond clock reaches the target when now_us crosses this.
+    const std::uint64_t reach_us = (g_fake->now_us / 1000 + static_cast<std::uint64_t>(ahead_ms)) * 1000;
+    if (reach_us <= g_fake->now_us + early_us) return;
+    ++g_fake->fine_sleep_calls;
+    g_fake->now_us = reach_us - early_us;
+    return;
+  }
+  const std::uint64_t now_ns = MonotonicNs();
+  const std::int32_t ahead_ms = static_cast<std::int32_t>(target_ms - static_cast<std::uint32_t>(now_ns / 1000000ull));
+  if (ahead_ms <= 0) return;
+  // The moment the millisecond clock shows target_ms, on the fine clock.
+  const std::uint64_t reach_ns = (now_ns / 1000000ull + static_cast<std::uint64_t>(ahead_ms)) * 1000000ull;
+  const std::uint64_t wake_ns = reach_ns - static_cast<std::uint64_t>(early_us) * 1000ull;
+  if (wake_ns <= now_ns) return;
+  timespec ts{static_cast<time_t>(wake_ns / 1000000000ull), static_cast<long>(wake_ns % 1000000000ull)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
   }
 }
 

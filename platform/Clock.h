@@ -14,6 +14,14 @@ std::uint32_t TimeGetTime();
 std::uint64_t QueryPerformanceCounter();
 std::uint64_t QueryPerformanceFrequency();
 void Sleep(std::uint32_t ms);
+// Fine sleeps for the frame wait, which sleeps through most of a frame and
+// only yields or reads the counter for the last fraction of a millisecond.
+// SleepMicroseconds sleeps about us microseconds (0: returns at once).
+// SleepUntilMs sleeps until early_us before the millisecond clock reaches
+// target_ms (compared on the 32-bit difference, so a wrap is harmless);
+// returns at once when that moment has passed.
+void SleepMicroseconds(std::uint32_t us);
+void SleepUntilMs(std::uint32_t target_ms, std::uint32_t early_us);
 
 // A clock that only moves when the program waits or reads it. Time is kept
 // in microseconds; the millisecond clock starts at start_ms so tests can put
@@ -30,6 +38,7 @@ class FakeClock {
   std::uint64_t frequency = 1000000;  // counter ticks per second
   std::uint32_t sleep0_calls = 0;
   std::uint32_t sleep1_calls = 0;
+  std::uint32_t fine_sleep_calls = 0;  // SleepMicroseconds, SleepUntilMs
 
   void Advance(std::uint64_t us) { now_us += us; }
   std::uint32_t Ms() const { return start_ms + static_cast<std::uint32_t>(now_us / 1000); }

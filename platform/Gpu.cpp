@@ -39,6 +39,8 @@ struct GlFunctions {
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)             \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                     \
   X(PFNGLREADPIXELSPROC, ReadPixels)                               \
+  X(PFNGLREADBUFFERPROC, ReadBuffer)                               \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv) \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                             \
   X(PFNGLCREATESHADERPROC, CreateShader)                           \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                           \
@@ -191,6 +193,24 @@ int GpuDevice::Create(SDL_Window* window) {
   }
   gl.Viewport(0, 0, width_, height_);
 
+  // The window's own buffer takes the frame directly only when it holds
+  // the same 8-bit colour channels as the target, so blending comes out the
+  // same to the bit.
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint draw_buffer = GL_BACK;
+  gl.GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+  window_draw_buffer_ = static_cast<std::uint32_t>(draw_buffer);
+  const GLenum attachment = draw_buffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+  GLint bits[3] = {0, 0, 0}, kind = GL_NONE;
+  gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &bits[0]);
+  gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &bits[1]);
+  gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &bits[2]);
+  gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &kind);
+  window_format_ok_ = bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && kind == GL_UNSIGNED_NORMALIZED;
+  for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+
   // Rasteriser: no culling, no scissor, no depth clipping. There is no depth
   // buffer, so depth testing stays off. GL's alpha-to-coverage does nothing
   // on a target of one sample; the pixel shader drops texels under half
@@ -252,6 +272,11 @@ void GpuDevice::Destroy() {
   fbo_ = colour_rb_ = program_ = vao_ = vbo_ = strip_ibo_ = quad_ibo_ = bound_ibo_ = 0;
   null_texture_ = sampler_ = 0;
   vbo_bytes_ = 0;
+  direct_ = false;
+  window_format_ok_ = false;
+  captured_ = false;
+  capture_rows_.clear();
+  capture_rows_.shrink_to_fit();
   swap_interval_ = -1;
   draw_calls_ = 0;
   robust_ = false;
@@ -331,8 +356,10 @@ void GpuDevice::UpdateVertices(const float* vertices, std::size_t vertex_count) 
   if (!context_ || !vbo_) return;
   std::size_t bytes = vertex_count * kGpuVertexFloats * sizeof(float);
   if (bytes > vbo_bytes_) bytes = vbo_bytes_;
+  if (bytes == 0) return;
   gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  // A fresh store each frame: the old contents are discarded, not waited for.
+  // A fresh store each frame: the old contents are discarded, not waited
+  // for; only the corners given are copied in.
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo_bytes_), nullptr, GL_STREAM_DRAW);
   gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
 }
@@ -376,10 +403,20 @@ void GpuDevice::SetBlendState(int state, const float factor[4]) {
   gl.BlendColor(factor[0], factor[1], factor[2], factor[3]);
 }
 
+bool GpuDevice::WindowMatchesTarget() const {
+  if (!window_ || !window_format_ok_ || !direct_allowed_) return false;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  return dw == width_ && dh == height_;
+}
+
 void GpuDevice::Clear(float r, float g, float b, float a) {
   if (!context_) return;
   draw_calls_ = 0;
-  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  // While the window is as large as the target, the frame is drawn straight
+  // into it: the copy would move every pixel unchanged.
+  direct_ = WindowMatchesTarget();
+  gl.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : fbo_);
   gl.ClearColor(r, g, b, a);
   gl.Clear(GL_COLOR_BUFFER_BIT);
   gl.UseProgram(program_);
@@ -419,12 +456,22 @@ GpuStatus GpuDevice::Present(bool vsync) {
   }
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl.BlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                     (dw == width_ && dh == height_) ? GL_NEAREST : GL_LINEAR);
+  if (!direct_) {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                       (dw == width_ && dh == height_) ? GL_NEAREST : GL_LINEAR);
+  }
+  // The window's picture as it is about to be shown, for a read-back.
+  captured_ = false;
+  if (capture_ && dw == width_ && dh == height_) {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.ReadBuffer(window_draw_buffer_);
+    ReadRows(capture_rows_);
+    captured_ = true;
+  }
   SDL_GL_SwapWindow(window_);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : fbo_);
   return Status();
 }
 
@@ -446,16 +493,30 @@ GpuStatus GpuDevice::Status() const {
   return GpuStatus::Ok;
 }
 
+void GpuDevice::ReadRows(std::vector<std::uint32_t>& rows) const {
+  rows.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  gl.ReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+}
+
 bool GpuDevice::ReadFrame(std::vector<std::uint32_t>& out) const {
   if (!context_) return false;
   std::size_t w = static_cast<std::size_t>(width_), h = static_cast<std::size_t>(height_);
+  std::vector<std::uint32_t> read;
+  const std::vector<std::uint32_t>* rows = &capture_rows_;
+  if (!captured_) {
+    // Without a capture: the target, or the window's own buffer when the
+    // frame went straight there (drivers keep it after the swap as a rule).
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_);
+    if (direct_) gl.ReadBuffer(window_draw_buffer_);
+    ReadRows(read);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_);
+    rows = &read;
+  }
   out.resize(w * h);
-  std::vector<std::uint32_t> rows(w * h);
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-  gl.ReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
   // GL counts rows from the bottom.
-  for (std::size_t y = 0; y < h; ++y) std::memcpy(&out[y * w], &rows[(h - 1 - y) * w], w * sizeof(std::uint32_t));
+  for (std::size_t y = 0; y < h; ++y)
+    std::memcpy(&out[y * w], &(*rows)[(h - 1 - y) * w], w * sizeof(std::uint32_t));
   return true;
 }
 

@@ -60,7 +60,8 @@ class GpuDevice {
   // bound with the layout above, and the index buffer (strip indices, one
   // per vertex). A second index buffer of six per quad serves batched draws.
   int CreateBuffers(const float* vertices, std::size_t vertex_count, const std::uint32_t* strip_indices);
-  // Rewrites the whole vertex buffer, discarding its old contents.
+  // Discards the vertex buffer's old contents and copies in the first
+  // vertex_count corners (the rest are undefined until written).
   void UpdateVertices(const float* vertices, std::size_t vertex_count);
 
   // A texture from texels laid out top row first (R8G8B8A8: 4 bytes per
@@ -86,14 +87,27 @@ class GpuDevice {
   void DrawQuads(std::uint32_t first_quad, std::uint32_t quads);
 
   // Shows the frame (vsync: wait for the vertical blank). Returns the device
-  // status seen afterwards.
+  // status seen afterwards. While the window's drawable has the target's
+  // size (and its 8-bit colour format), Clear points the frame straight at
+  // the window and nothing is copied here; otherwise the target is stretched
+  // over the window.
   GpuStatus Present(bool vsync);
   // The device status now: a real context reset, or the loss a test asked for.
   GpuStatus Status() const;
 
   // The current frame as 0xAARRGGBB, top row first, TargetWidth x
-  // TargetHeight. False without a device.
+  // TargetHeight: with capture on, the window's picture as the last Present
+  // showed it; else the target, or the window's buffer after a straight
+  // frame. The window's alpha is not part of the picture (a window without
+  // alpha reads 255). False without a device.
   bool ReadFrame(std::vector<std::uint32_t>& out) const;
+  // For tests: every Present keeps a copy of the window's picture.
+  void SetFrameCapture(bool on) { capture_ = on; }
+  // For tests: false forces the copy through the target even when the
+  // window matches it.
+  void SetDirectDraw(bool on) { direct_allowed_ = on; }
+  // The last frame went straight to the window.
+  bool DrewDirect() const { return direct_; }
 
   // Blocks until every command given so far has completed.
   void Finish();
@@ -105,6 +119,9 @@ class GpuDevice {
   static void SimulateLossForTests(GpuStatus status);
 
  private:
+  bool WindowMatchesTarget() const;
+  void ReadRows(std::vector<std::uint32_t>& rows) const;
+
   void* context_ = nullptr;  // SDL_GLContext
   SDL_Window* window_ = nullptr;
   int width_ = 0, height_ = 0;
@@ -117,6 +134,13 @@ class GpuDevice {
   int swap_interval_ = -1;
   int draw_calls_ = 0;
   bool robust_ = false;
+  bool direct_ = false;            // this frame is drawn straight to the window
+  bool direct_allowed_ = true;
+  bool window_format_ok_ = false;  // the window's buffer is 8-bit RGB(A)
+  std::uint32_t window_draw_buffer_ = 0;
+  bool capture_ = false;
+  bool captured_ = false;
+  std::vector<std::uint32_t> capture_rows_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/FileIo.h"
 
@@ -69,7 +70,11 @@ PngStatus ReadPicture(DecodeState& s, PngPicture& out) {
 }  // namespace
 
 PngStatus DecodePng(const char16_t* path, PngPicture& out) {
-  out = PngPicture{};
+  // Everything back to its empty state, but the pixel store keeps its
+  // capacity, so a picture object used again allocates nothing.
+  out.width = out.height = out.bit_depth = out.color_type = 0;
+  std::memset(out.palette, 0, sizeof out.palette);
+  out.pixels.clear();
   DecodeState s;
   // OpenFile refuses folders, devices and an empty name.
   s.file = path ? OpenFile(path, "rb") : nullptr;

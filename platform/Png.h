@@ -34,7 +34,8 @@ struct PngPicture {
 };
 
 // Decodes the file at a game path. Bit depths 1, 2 and 4 are widened to one
-// byte per pixel; interlaced files are read whole.
+// byte per pixel; interlaced files are read whole. A picture object given
+// again reuses its pixel store.
 PngStatus DecodePng(const char16_t* path, PngPicture& out);
 
 }  // namespace platform

@@ -33,10 +33,11 @@ class RendererDraw : public testsupport::GlTest {
   void Queue(SpriteParams p) { gr()->SetSprite(&p); }
 };
 
-// Every channel within tol: GL's conversions round a little differently
-// from the float arithmetic of the expectations.
+// Every colour channel within tol: GL's conversions round a little
+// differently from the float arithmetic of the expectations. (The window
+// shows no alpha.)
 bool Near(std::uint32_t got, std::uint32_t want, int tol = 2) {
-  return std::abs(ChanA(got) - ChanA(want)) <= tol && std::abs(ChanR(got) - ChanR(want)) <= tol &&
+  return std::abs(ChanR(got) - ChanR(want)) <= tol &&
          std::abs(ChanG(got) - ChanG(want)) <= tol && std::abs(ChanB(got) - ChanB(want)) <= tol;
 }
 std::string Hex(std::uint32_t v) {

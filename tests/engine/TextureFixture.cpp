@@ -22,6 +22,7 @@ void GameTest::SetUp() {
   gr().system = game_->system;
   gr().map_scene = game_->map_scene;
   ASSERT_EQ(gr().Init(), kGrInitOk);
+  gr().SetFrameCapture(true);
   gr().ClearSprites();
   text16::Copy(sys().DataPath, data_.game_path().c_str());
   sys().FontChoice = 1;
@@ -77,6 +78,7 @@ void GameTest::Quad(int slot, int x, int y, int w, int h, int sx, int sy, int sw
 void GameTest::PresentAndRead() {
   gr().Present();
   ASSERT_TRUE(gr().ReadFrame(frame_, &width_, &height_));
+  for (std::uint32_t& px : frame_) px &= 0x00FFFFFFu;  // the window shows colour only
   ASSERT_EQ(1280, width_);
   ASSERT_EQ(720, height_);
 }

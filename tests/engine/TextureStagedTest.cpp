@@ -215,16 +215,49 @@ TEST_F(TextureStaged, MapAndCommonReloadsLoadOnlyWhatChanged) {
   EXPECT_TRUE(resur.ReloadTextures(2));  // now the names agree
 }
 
-TEST_F(TextureStaged, LeaderPictureIsReadFromDiskEveryTime) {
+TEST_F(TextureStaged, LeaderPictureIsReadOncePerNameAndFollowsTheLeader) {
+  WritePicture("rogue.png", 16, 16, {{0, 0, 0}, {250, 20, 20}}, [](int, int) { return 1u; });
+  PartyOrder& party = world().State.PartyOrder;
+  party.PartyIds[2] = 42;
+  SetWanted(24 + 42, u"rogue.png");
+  auto shown = [&] {
+    gr().ClearSprites();
+    Quad(kSlotLeader, 0, 0, 64, 64, 0, 0, 16, 16);
+    PresentAndRead();
+    return Pixel(8, 8);
+  };
   CReSur resur;
   ASSERT_TRUE(resur.ReloadLeaderSprite());
-  EXPECT_TRUE(gr().HasTexture(184));
+  const std::uint64_t first = gr().SlotStamp(kSlotLeader);
+  EXPECT_GT(G(shown()), 200);
+  // While the name stays the leader's the picture is kept, not read again:
+  // the file may even be gone.
   std::filesystem::remove(data().file("hero.png"));
+  EXPECT_TRUE(resur.ReloadLeaderSprite());
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_EQ(first, gr().SlotStamp(kSlotLeader));
+  EXPECT_GT(G(shown()), 200);
+  EXPECT_EQ(std::u16string(u"hero.png"), std::u16string(Loaded(24 + 41)));
+  // Another leader: its picture replaces the first.
+  party.Absent[41] = 1;
+  EXPECT_TRUE(resur.ReloadLeaderSprite());
+  const std::uint32_t rogue = shown();
+  EXPECT_GT(R(rogue), 200);
+  EXPECT_LT(G(rogue), 50);
+  // Back to the first leader: a new name for the slot, so its file is read
+  // again, and now it is missing.
+  party.Absent[41] = 0;
   EXPECT_FALSE(resur.ReloadLeaderSprite());
   ASSERT_EQ(1u, messages().boxes().size());
-  EXPECT_FALSE(gr().HasTexture(184));
+  EXPECT_FALSE(gr().HasTexture(kSlotLeader));
+  // A picture put into the slot by anything else is replaced by the
+  // leader's again.
+  SetWanted(24 + 41, u"rogue.png");
+  ASSERT_TRUE(resur.ReloadLeaderSprite());
+  FillSlot(kSlotLeader, 0x001F);
+  ASSERT_TRUE(resur.ReloadLeaderSprite());
+  EXPECT_GT(R(shown()), 200);
   // Nobody present: nothing to load.
-  PartyOrder& party = world().State.PartyOrder;
   for (int c = 0; c < kCharacterCount; ++c) party.Absent[c] = 1;
   EXPECT_TRUE(resur.ReloadLeaderSprite());
   // A party id outside the table (a damaged save) counts as nobody.
@@ -232,6 +265,26 @@ TEST_F(TextureStaged, LeaderPictureIsReadFromDiskEveryTime) {
   party.Absent[40] = 0;
   EXPECT_TRUE(resur.ReloadLeaderSprite());
   EXPECT_EQ(1u, messages().boxes().size());
+}
+
+TEST_F(TextureStaged, AFileNamedByManyEntriesIsReadOncePerLoading) {
+  CReSur resur;
+  ASSERT_TRUE(resur.ReloadTextures(0));  // step 0 reads pic.png for entry 0
+  std::filesystem::remove(data().file("pic.png"));
+  // Step 1 names it again for entry 15: given the texture made for entry 0.
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  EXPECT_TRUE(messages().boxes().empty());
+  EXPECT_TRUE(gr().HasTexture(15));
+  EXPECT_EQ(std::u16string(u"pic.png"), std::u16string(Loaded(15)));
+  gr().ClearSprites();
+  Quad(15, 0, 0, 64, 64, 0, 0, 16, 16);
+  PresentAndRead();
+  EXPECT_GT(R(Pixel(8, 8)), 200);
+  // Releasing one of the two slots leaves the other's picture in place.
+  gr().ReleaseTexture(0);
+  EXPECT_TRUE(gr().HasTexture(15));
+  PresentAndRead();
+  EXPECT_GT(R(Pixel(8, 8)), 200);
 }
 
 }  // namespace

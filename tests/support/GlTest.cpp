@@ -94,6 +94,8 @@ void GlTest::SetUp() {
   gr_->system = sys_.get();
   // The shader files lie in the build folder, which is where tests run.
   ASSERT_EQ(gr_->Init(), kGrInitOk);
+  // Read-backs see the window as Present leaves it, however it was drawn.
+  gr_->SetFrameCapture(true);
   gr_->ClearSprites();
 }
 
@@ -106,6 +108,9 @@ void GlTest::TearDown() {
 void GlTest::PresentAndRead() {
   gr_->Present();
   ASSERT_TRUE(gr_->ReadFrame(frame_, &width_, &height_));
+  // The window shows colour only; what its alpha reads is no part of the
+  // picture.
+  for (std::uint32_t& px : frame_) px &= 0x00FFFFFFu;
 }
 
 std::uint32_t GlTest::Pixel(int x, int y) const {

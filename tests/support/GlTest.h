@@ -34,7 +34,8 @@ class GlTest : public ::testing::Test {
   CDx_Gr* gr() { return gr_.get(); }
   System* sys() { return sys_.get(); }
 
-  // Presents the queued quads and reads the frame back into frame().
+  // Presents the queued quads and reads the window's picture back into
+  // frame(), colour only (alpha bytes 0).
   void PresentAndRead();
   const std::vector<std::uint32_t>& frame() const { return frame_; }
   // 0xAARRGGBB of the read-back frame at (x, y), top-left origin.
