@@ -24,9 +24,15 @@ constexpr int kLoadingFrames = 200;
 
 class TitlePlay : public ::testing::Test {
  protected:
-  void Start(PlayOptions options = {}) {
+  // Frames are not drawn unless a test reads pixels.
+  void Start(PlayOptions options = Quick()) {
     play_ = std::make_unique<PlayScript>(std::move(options));
     ASSERT_TRUE(play_->started()) << play_->why();
+  }
+  static PlayOptions Quick() {
+    PlayOptions o;
+    o.present = false;
+    return o;
   }
   PlayScript& play() { return *play_; }
   MapSceneEntity& world() { return play_->world(); }
@@ -137,7 +143,7 @@ void SaveAndLeaveToTitle(PlayScript& play) {
 }
 
 TEST_F(TitlePlay, ContinueListsASavedGameAndStartsItOnItsMap) {
-  Start();
+  Start(PlayOptions{});
   WaitForMenu();
   Run("press Z");
   WaitForField();
@@ -163,6 +169,20 @@ TEST_F(TitlePlay, ContinueListsASavedGameAndStartsItOnItsMap) {
   // The play time, 1 hour 2 minutes 3 seconds, in its ten characters.
   EXPECT_TRUE(menutest::HasQuadAt(gr, 754 + 90, 60 + 270, 16, 32));
   EXPECT_FALSE(menutest::HasQuadAt(gr, 754 + 90, 60 + 180, 16, 32));
+  // And on screen, once the title has faded in: the digit 3 is drawn in
+  // white over the window, where the empty slot above shows none.
+  Run("wait 60");
+  auto white = [&](int y0) {
+    int n = 0;
+    for (int y = y0; y < y0 + 32; ++y)
+      for (int x = 844; x < 860; ++x) {
+        const std::uint32_t c = play().Pixel(x, y);
+        n += ((c >> 16) & 0xFF) >= 200 && ((c >> 8) & 0xFF) >= 200 && (c & 0xFF) >= 200 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(white(330), 10);
+  EXPECT_LT(white(240), 3);  // a star or two at most
   Run("press Right; wait 1; hold Z 2");
   EXPECT_EQ(state().LoadGameFlag, 1);
   EXPECT_EQ(menu().PageWindowState, kWindowClosing);
@@ -204,7 +224,7 @@ TEST_F(TitlePlay, AnEmptySlotLoadsNothingAndAStaleLoadDoesNotStartAnotherSlot) {
 }
 
 TEST_F(TitlePlay, ADamagedSaveIsReportedOnceAndNothingOfItApplies) {
-  PlayOptions options;
+  PlayOptions options = Quick();
   options.before_start = [](const std::string& folder) {
     std::ofstream(folder + "save0001.dat", std::ios::binary) << std::string(65536, '\xFF');
   };
@@ -222,7 +242,7 @@ TEST_F(TitlePlay, ADamagedSaveIsReportedOnceAndNothingOfItApplies) {
 TEST_F(TitlePlay, AFailedStartIsReportedOnceAndReturnsToTheTitleMenu) {
   for (const char* gone : {"data/scn/scn901_0.txt", "data/sys/stat0002.dat"}) {
     SCOPED_TRACE(gone);
-    PlayOptions options;
+    PlayOptions options = Quick();
     options.before_start = [gone](const std::string& folder) { std::filesystem::remove(folder + gone); };
     Start(options);
     WaitForMenu();

@@ -117,6 +117,7 @@ PlayScript::PlayScript(PlayOptions options)
     for (const std::string& t : messages_->texts()) why_ += ": " + t;
     return;
   }
+  present_ = options.present;
   platform::InstallFakeClock(clock_.get());
   InitFrameTiming(*timing_);
   started_ = true;
@@ -138,6 +139,8 @@ BattleSceneEntity& PlayScript::battle() { return *g_game->battle_scene; }
 
 bool PlayScript::Frame() {
   if (!started_) return false;
+  // The loop's own frame skip leaves the drawing out of the next frame.
+  if (!present_) timing_->skip_next_draw = 1;
   if (!PumpMessage() || !RunFrame(*g_game, *timing_)) {
     why_ = "the main loop ended";
     started_ = false;

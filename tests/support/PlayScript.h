@@ -48,6 +48,10 @@ struct PlayOptions {
   // Runs on the program folder (ending with '/') before start-up, e.g. to
   // put save files or a Game.ini beside the program.
   std::function<void(const std::string& folder)> before_start;
+  // Draw and present every frame. Off, frames run as the loop runs a frame
+  // whose drawing is skipped (the software renderer is most of a frame's
+  // time); turn it on with SetPresenting before reading pixels.
+  bool present = true;
 };
 
 class PlayScript {
@@ -87,6 +91,8 @@ class PlayScript {
   // The random source: the harness's seed, or this script from now on.
   void ScriptDraws(std::vector<std::int32_t> values);
 
+  void SetPresenting(bool on) { present_ = on; }
+
   // The frame last presented, 0xAARRGGBB, top-left origin.
   std::uint32_t Pixel(int x, int y);
   const std::vector<std::uint32_t>& Screen();
@@ -102,6 +108,7 @@ class PlayScript {
   int screen_w_ = 0, screen_h_ = 0, screen_frame_ = -1;
   std::u16string font_path_;
   bool started_ = false;
+  bool present_ = true;
   std::string why_;
   int frames_ = 0;
 };
