@@ -44,6 +44,26 @@ TEST(SaveSlotFiles, SlotNumbersNameTheirFiles) {
   }
 }
 
+TEST(GlyphCells, CharactersFindTheirPageAndCell) {
+  struct Case {
+    char16_t c;
+    int slot, sx, sy;
+  };
+  const Case cases[] = {
+      {u'A', 424, 325, 25},        {u'\u3042', 424, 250, 350}, {u'\u4E00', 425, 400, 100},
+      {u'\uFF01', 477, 225, 350}, {u'\u00E9', 424, 0, 0},     {u'\uFFEF', 478, 175, 150},
+  };
+  CMenuIcDX menu;
+  for (const Case& c : cases) {
+    CMenuIcDX::GlyphCell cell;
+    EXPECT_EQ(menu.GetGlyphCell(c.c, &cell), 1);
+    EXPECT_EQ(cell.Character, c.c);
+    EXPECT_EQ(cell.Slot, c.slot) << static_cast<int>(c.c);
+    EXPECT_EQ(cell.SourceX, c.sx) << static_cast<int>(c.c);
+    EXPECT_EQ(cell.SourceY, c.sy) << static_cast<int>(c.c);
+  }
+}
+
 // The characters the times of the slots drew, slot by slot, read back from
 // the ASCII sheet cells of their quads.
 TEST_F(MenuGame, PlayTimesRightAlignedAndCappedWhenWrapped) {
