@@ -1436,17 +1436,22 @@ Canvas DrawTitleBackground() {
 Canvas DrawTitleSheet() {
   Canvas cv(kWidth, kWidth);
   DrawLabel(cv, 0, 0, 160, 48, "Tamsi", 5, Rgb(255, 236, 140), Rgb(230, 150, 40));
-  DrawLabel(cv, 160, 0, 96, 32, "NEW GAME", 2, kWhite, Rgb(190, 200, 240));
-  DrawLabel(cv, 160, 32, 96, 32, "CONTINUE", 2, kWhite, Rgb(190, 200, 240));
+  // The words sit in the top of their cells: the title's cursor bar runs
+  // under the chosen one, whatever its bob.
+  DrawLabel(cv, 160, 0, 96, 16, "NEW GAME", 2, kWhite, Rgb(190, 200, 240));
+  DrawLabel(cv, 160, 32, 96, 16, "CONTINUE", 2, kWhite, Rgb(190, 200, 240));
   DrawLabel(cv, 256, 0, 256, 44, "NOW LOADING", 3, kWhite, Rgb(170, 190, 230));
   for (int y = 256; y < 512; ++y) cv.Rect(0, y, kWidth, 1, Mix(Rgb(8, 8, 24), Rgb(24, 20, 56), (y - 256) / 255.0));
-  // A crest: a ring with a sword through it.
-  cv.Ellipse(208, 120 + 256, 56, 56, Rgb(200, 160, 60));
-  cv.Ellipse(208, 120 + 256, 46, 46, Rgb(20, 18, 48));
-  cv.Rect(204, 40 + 256, 8, 150, Rgb(210, 215, 230));
-  cv.Triangle(204, 190 + 256, 212, 190 + 256, 208, 204 + 256, Rgb(210, 215, 230));
-  cv.Rect(186, 72 + 256, 44, 8, Rgb(240, 200, 70));
-  cv.Rect(205, 50 + 256, 6, 22, Rgb(90, 50, 30));
+  // A crest: a ring with a sword through it, below the loading label (which
+  // the title centres on source x 261 of this picture, shown three times
+  // enlarged).
+  const int cx = 261, cy = 170 + 256;
+  cv.Ellipse(cx, cy, 56, 56, Rgb(200, 160, 60));
+  cv.Ellipse(cx, cy, 46, 46, Rgb(20, 18, 48));
+  cv.Rect(cx - 4, cy - 60, 8, 112, Rgb(210, 215, 230));
+  cv.Triangle(cx - 4, cy + 52, cx + 4, cy + 52, cx, cy + 64, Rgb(210, 215, 230));
+  cv.Rect(cx - 22, cy - 36, 44, 8, Rgb(240, 200, 70));
+  cv.Rect(cx - 3, cy - 56, 6, 20, Rgb(90, 50, 30));
   return cv;
 }
 
