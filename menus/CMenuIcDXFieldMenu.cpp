@@ -4,3 +4,5 @@
 void CMenuIcDX::MenuInput() {}
 int CMenuIcDX::MenuFrame() { return 1; }
 void CMenuIcDX::FinishMenuClose() {}
+int CMenuIcDX::DrawMenuWindows() { return 1; }
+void CMenuIcDX::DrawHelpText(int, int, int) {}

@@ -5,3 +5,7 @@ void CMenuIcDX::DrawMessageWindow() {}
 void CMenuIcDX::ChoiceBox() {}
 void CMenuIcDX::FaceTalker() {}
 void CMenuIcDX::ReleaseGlyphTextures() {}
+void CMenuIcDX::DrawTypewriterText(int, int, int, int) {}
+void CMenuIcDX::ResetTypewriter() {}
+void CMenuIcDX::DrawBlinkMark(int) {}
+void CMenuIcDX::TalkWindow(int, int, int, int) {}

@@ -108,11 +108,22 @@ class CMenuIcDX : public Menu {
   void ChoiceBox();
   void FaceTalker();
   void ReleaseGlyphTextures();
+  // One typewriter step and the revealed characters: source 0 the talk
+  // page, source 1 a description (kind 0 item, 1 magic) at (x, y).
+  void DrawTypewriterText(int source, int x, int y, int kind);
+  void ResetTypewriter();
+  void DrawBlinkMark(int where);
+  // One step of the talk window, called every frame of a talk by the event
+  // script.
+  void TalkWindow(int startMessage, int pageCount, int ask, int quick);
 
   // Field menu (menus/CMenuIcDXFieldMenu.cpp).
   void MenuInput();
   int MenuFrame();
   void FinishMenuClose();
+  int DrawMenuWindows();
+  // The description box of the field menu and the shop.
+  void DrawHelpText(int which, int isSpell, int mode);
 
   // Shop (menus/CMenuIcDXShop.cpp).
   void ShopInput();
