@@ -161,7 +161,7 @@ int Game::FieldFrame() {
   CObjectIcDX objects;
   CMenuIcDX menu;
   CReSur resur;
-  dx_gr->ClearSprites();
+  if (dx_gr) dx_gr->ClearSprites();
   if (!resur.ReloadLeaderSprite()) return 0;
 
   MapSceneEntity& m = *map_scene;
