@@ -1,7 +1,8 @@
 // Times one field frame on the busiest demo map, the town: every object's
 // motion, collision and triggers, the draw-order sort and the queueing of
 // the map's cells and the objects' sprites. The drawing itself (the
-// renderer's upload and present) is left out; bench_renderer times it.
+// renderer's upload and present) is left out of the first benchmark; the
+// second adds it, for the frames per second.
 //
 // With --screenshots=DIR it also draws the town and the field outside once
 // the screen has faded in and writes DIR/town.ppm and DIR/field.ppm.
@@ -138,6 +139,26 @@ void BM_FieldFrameTown(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(set.game->dx_gr->QuadCount());
 }
 BENCHMARK(BM_FieldFrameTown)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn and presented as the main loop does, for the frames
+// per second the renderer reaches on this machine (GPU work waited for).
+void BM_FieldFrameTownPresented(benchmark::State& state) {
+  FieldSet& set = Shared();
+  if (!set.ok) {
+    state.SkipWithError("no GL context or no demo data set");
+    return;
+  }
+  int frame = 0;
+  const int keys[4] = {4, 1, 8, 2};
+  for (auto _ : state) {
+    set.game->system->Input.DirectionBits = keys[(frame++ / 60) % 4];
+    set.game->FieldFrame();
+    set.game->dx_gr->Present();
+    set.game->dx_gr->WaitForGpu();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FieldFrameTownPresented)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

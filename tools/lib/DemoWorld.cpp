@@ -223,6 +223,22 @@ DemoMap Town901() {
   b.Thing(5, 53, kTileRock);
   b.Thing(74, 53, kTileRock);
 
+  // Two houses along the south road, gardens and the gate's lamps.
+  b.House(36, 49, 7, kTileRoofRed);
+  b.House(51, 49, 7, kTileRoofBlue);
+  b.Fill(kGround, 36, 55, 42, 55, kTileFlowers);
+  b.Fill(kGround, 51, 55, 57, 55, kTileFlowers);
+  for (int x : {36, 38, 40, 42, 51, 53, 55, 57}) b.Thing(x, 60, kTileBush);
+  b.Thing(42, 61, kTileBarrel);
+  b.Thing(50, 61, kTileSign);
+  b.Set(kOver, 43, 60, kTileLampTop);
+  b.Set(kOver, 49, 60, kTileLampTop);
+  b.Set(kOverAnimated, 43, 61, kTileTorch);
+  b.Set(kOverAnimated, 49, 61, kTileTorch);
+  b.Thing(43, 61, kTileFence);
+  b.Thing(49, 61, kTileFence);
+  b.Fill(kOverMist, 43, 60, 49, 62, kTileLight);
+
   // People 1-6; 7-9 hidden touch objects the story shows later.
   b.Person(1, 20, 22, 2, 1, 1);
   b.Person(2, 50, 37, 4, 1, 1);
