@@ -1,5 +1,6 @@
 // Whole field frames on an in-memory map: the encounter countdown, the
 // hand-over to battle, the draw order and the per-map settings.
+#include "engine/CDx_Gr.h"
 #include "field/CBGIcDX.h"
 #include "tests/field/FieldFixture.h"
 #include "world/BattleRng.h"
@@ -211,16 +212,70 @@ TEST_F(FieldFrameTest, AFrameWalksThePlayerAndScrollsTheOthers) {
   EXPECT_EQ(frames, 8);
 }
 
-TEST_F(FieldFrameTest, TilesAnimateOnTheAnimatedLayers) {
-  // Layer 1 at the camera cell: frames change every 12 draws.
-  const FieldMapState& m = st().FieldMapState;
+TEST_F(FieldFrameTest, AnimatedCellsStepThroughTheirFourFrames) {
+  // One slow cell on layer 1 and one fast cell on layer 11, at the camera's
+  // top-left cell; nothing else on the map.
+  FieldMapState& m = st().FieldMapState;
+  for (int i = 0; i < m.MapWidth * m.MapHeight; ++i) m.LayerBuffer[i] = 0;
   PutPlayer(10, 10);
   const int cell = obj(0)[FieldObject::CameraY] / 48 * m.MapWidth + obj(0)[FieldObject::CameraX] / 48;
   m.LayerBuffer[1 * m.MapWidth * m.MapHeight + cell] = 0x0105;
-  for (int i = 0; i < 12; ++i) Frame();
-  EXPECT_EQ(CBGIcDX::DrawLatches().SlowTileAnim, 12);
-  EXPECT_EQ(CBGIcDX::DrawLatches().FastTileAnim, 0);
-  EXPECT_EQ(field::Latches().FieldBobPhase, 12);
+  m.LayerBuffer[11 * m.MapWidth * m.MapHeight + cell] = 0x0805;
+  CDx_Gr& gr = *game->dx_gr;
+  // The source column of the only quad, from its texture coordinate.
+  auto column = [&] { return static_cast<int>(gr.Vertices()[0].u * 512.0f); };
+  std::vector<int> slow, fast;
+  for (int draw = 0; draw < 48; ++draw) {
+    gr.ClearSprites();
+    CBGIcDX bg;
+    bg.DrawMap(0);
+    ASSERT_EQ(gr.QuadCount(), 1u);
+    slow.push_back(column());
+    EXPECT_EQ(static_cast<int>(gr.Vertices()[1].v * 512.0f), 16) << "row 1";
+    gr.ClearSprites();
+    bg.DrawMap(1);
+    ASSERT_EQ(gr.QuadCount(), 1u);
+    fast.push_back(column());
+  }
+  for (int draw = 0; draw < 48; ++draw) {
+    EXPECT_EQ(slow[draw], 80 + 16 * (draw / 12)) << "draw " << draw;
+    // Pass 1 follows the pass-0 draw that advanced the fast counter.
+    EXPECT_EQ(fast[draw], 80 + 16 * (((draw + 1) % 12) / 3)) << "draw " << draw;
+  }
+}
+
+TEST_F(FieldFrameTest, AnObjectIsDrawnFromItsSheetCellWithItsShadow) {
+  PutPlayer(10, 10);
+  PutObject(1, 12, 10);
+  FieldObject& o = obj(1);
+  page(1)[FieldObjectPage::Sheet] = 5;  // right half of the picture in slot 186
+  o[FieldObject::Facing] = 50;
+  o[FieldObject::WalkCounter] = 3;  // bob frame 6
+  o[FieldObject::DrawSlotObject] = 1;
+  CDx_Gr& gr = *game->dx_gr;
+  CObjectIcDX draw;
+  auto texel = [&](int quad, int corner, bool v) {
+    const SpriteVertex& x = gr.Vertices()[4 * quad + corner];
+    return static_cast<int>((v ? x.v : x.u) * 512.0f);
+  };
+  gr.ClearSprites();
+  draw.DrawObject(1);
+  ASSERT_EQ(gr.QuadCount(), 2u) << "shadow and body";
+  EXPECT_EQ(texel(0, 1, false), 0);      // the shadow cell of the interface sheet
+  EXPECT_EQ(texel(1, 1, false), 256 + 16 * 8);  // n = 56: column 8 of row 3
+  EXPECT_EQ(texel(1, 1, true), 80 * 3);
+
+  // No shadow: the body alone; off the screen: nothing.
+  page(1)[FieldObjectPage::NoShadow] = 1;
+  page(1)[FieldObjectPage::AnimationKind] = 4;  // frame 8 whatever the walk
+  gr.ClearSprites();
+  draw.DrawObject(1);
+  ASSERT_EQ(gr.QuadCount(), 1u);
+  EXPECT_EQ(texel(0, 1, false), 256 + 16 * ((50 + 8) % 16));
+  o[FieldObject::ScreenX] = 1248 + 49;
+  gr.ClearSprites();
+  draw.DrawObject(1);
+  EXPECT_EQ(gr.QuadCount(), 0u);
 }
 
 }  // namespace
