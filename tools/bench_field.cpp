@@ -4,8 +4,9 @@
 // renderer's upload and present) is left out of the first benchmark; the
 // second adds it, for the frames per second.
 //
-// With --screenshots=DIR it also draws the town and the field outside once
-// the screen has faded in and writes DIR/town.ppm and DIR/field.ppm.
+// With --screenshots=DIR it instead draws the town, the field outside, a
+// cave, the tower and the inn and writes DIR/town.ppm, DIR/field.ppm and
+// DIR/map<number>.ppm.
 //
 // Runs on SDL's offscreen video driver unless SDL_VIDEODRIVER says
 // otherwise; run it from the build folder, where the shader files lie.
@@ -184,6 +185,15 @@ int main(int argc, char** argv) {
     set.Frames(96, 2);
     set.Frames(30, 0);
     if (!set.Shot(shots + "/field.ppm")) return 1;
+    // A cave, the tower and the inn, just after arriving.
+    const field::MapTarget more[] = {{910, 1488, 3120}, {914, 2880, 2592}, {902, 1296, 1536}};
+    for (const field::MapTarget& t : more) {
+      if (!field::ChangeMap(*set.game->map_scene, t, 0)) return 1;
+      set.game->map_scene->State.MapSetupPending = 1;
+      set.Frames(40, 0);
+      set.Frames(64, 1);
+      if (!set.Shot(shots + "/map" + std::to_string(t.map) + ".ppm")) return 1;
+    }
     return 0;
   }
   int n = static_cast<int>(args.size());

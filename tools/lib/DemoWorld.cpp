@@ -130,7 +130,15 @@ class Builder {
       for (int x = 0; x < m.width; ++x) {
         if (!Blocked(x, y) || Get(kThings, x, y) != kTileCaveWall) continue;
         const bool face = !Blocked(x, y + 1);
-        if (tower) Set(kThings, x, y, face ? kTileWall : kTileWallTop);
+        if (tower) {
+          // Stone faces toward the floor, the wall's top along every other
+          // edge, darkness beyond.
+          bool edge = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) edge = edge || !Blocked(x + dx, y + dy);
+          Set(kThings, x, y, face ? kTileWall : edge ? kTileWallTop : 0);
+          if (!face && !edge) Set(kGround, x, y, 0);
+        }
         if (face) {
           Set(kShade, x, y + 1, kTileShadowEdge);
           if ((x * 7 + y * 3) % 11 == 0) Set(kOverAnimated, x, y, kTileTorch);
