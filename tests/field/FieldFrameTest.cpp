@@ -278,4 +278,27 @@ TEST_F(FieldFrameTest, AnObjectIsDrawnFromItsSheetCellWithItsShadow) {
   EXPECT_EQ(gr.QuadCount(), 0u);
 }
 
+TEST_F(FieldFrameTest, FarObjectsAndEveryoneUnderAnOpenMenuStandStill) {
+  world().ReleaseLayerBuffer();
+  MakeMap(80, 40);
+  PutPlayer(10, 10);
+  PutObject(1, 14, 10);  // on the screen
+  PutObject(2, 60, 10);  // 2880 - 0 = far past 1248 + 96
+  for (int j : {1, 2}) page(j)[FieldObjectPage::MotionMode] = 1;
+  ScriptedDraws draws({5, 3});  // object 1 walks right three steps
+  for (int i = 0; i < 24; ++i) Frame();
+  EXPECT_EQ(obj(1)[FieldObject::MapX], 14 * 48 + 24);
+  EXPECT_EQ(obj(2)[FieldObject::MapX], 60 * 48) << "no motion off the screen";
+  EXPECT_EQ(draws.Used(), 2u) << "and no motion command";
+
+  // The field menu opening: object 1 stops between its tiles.
+  world().MenuStateBlock.MainMenuState = 3;
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(obj(1)[FieldObject::MapX], 14 * 48 + 24);
+  world().MenuStateBlock.MainMenuState = 0;
+  for (int i = 0; i < 24; ++i) Frame();
+  EXPECT_EQ(obj(1)[FieldObject::MapX], 15 * 48);
+  EXPECT_EQ(draws.Faults(), 0u);
+}
+
 }  // namespace
