@@ -18,6 +18,7 @@
 #include "engine/Game.h"
 #include "engine/System.h"
 #include "engine/TextureSlots.h"
+#include "field/CBGIcDX.h"
 #include "platform/FileIo.h"
 #include "platform/MessageBox.h"
 #include "platform/Text16.h"
@@ -160,55 +161,6 @@ bool ReadFormationFile(const char16_t* path, PendingMap& map, std::vector<std::u
   return true;
 }
 
-// The screen position and camera of object obj from its map position and
-// the player's, the camera rule of the field drawing for a view of
-// ViewWidth x ViewHeight over a map of w x h tiles.
-void PlaceObject(MapSceneEntity& world, const System& system, int obj) {
-  FieldObject& o = world.FieldObjects[obj];
-  const FieldObject& player = world.FieldObjects[0];
-  const std::int32_t W = system.ViewWidth;
-  const std::int32_t H = system.ViewHeight;
-  const std::int32_t w = world.State.FieldMapState.MapWidth;
-  const std::int32_t h = world.State.FieldMapState.MapHeight;
-  const std::int32_t px = player[FieldObject::MapX];
-  const std::int32_t py = player[FieldObject::MapY];
-  const std::int32_t mx = o[FieldObject::MapX];
-  const std::int32_t my = o[FieldObject::MapY];
-
-  std::int32_t cx;
-  if (px <= W / 2)
-    cx = 0;
-  else if (px >= kTileSize * w - W / 2 - kTileSize)
-    cx = kTileSize * w - 96 - W;
-  else
-    cx = px - W / 2;
-  o[FieldObject::CameraX] = cx;
-  o[FieldObject::ScreenX] = mx - cx;
-
-  std::int32_t cy;
-  if ((H / kTileSize) % 2 != 0) {
-    if (py <= H / 2) {
-      cy = 24;
-      o[FieldObject::ScreenY] = my - 24;
-    } else if (py >= kTileSize * h - kTileSize - H / 2) {
-      cy = kTileSize * h - 72 - H;
-      o[FieldObject::ScreenY] = my - cy;
-    } else {
-      cy = py - H / 2 - 24;
-      o[FieldObject::ScreenY] = my - py + H / 2;
-    }
-  } else {
-    if (py <= H / 2)
-      cy = 0;
-    else if (py >= kTileSize * h - H / 2)
-      cy = kTileSize * h - 96 - H;
-    else
-      cy = py - H / 2;
-    o[FieldObject::ScreenY] = my - cy;
-  }
-  o[FieldObject::CameraY] = cy;
-}
-
 // The new map replaces the current one: file list, layers, pages, object
 // positions and formations.
 bool MakePendingLayers(PendingMap& map) {
@@ -220,7 +172,7 @@ bool MakePendingLayers(PendingMap& map) {
   return true;
 }
 
-void CommitMap(MapSceneEntity& world, const System& system, PendingMap& map) {
+void CommitMap(MapSceneEntity& world, System& system, PendingMap& map) {
   world.AdoptLayerBuffer(map.layers.release(), map.width, map.height);
   world.Tables.MapFileTable = map.files;
   const std::uint16_t* layers = world.State.FieldMapState.LayerBuffer;
@@ -232,7 +184,8 @@ void CommitMap(MapSceneEntity& world, const System& system, PendingMap& map) {
     if (j >= 1) o[FieldObject::Facing] = map.facing[j];
   }
 
-  PlaceObject(world, system, 0);
+  CBGIcDX bg(&system, &world);
+  bg.PlaceObject(0);
   // Object j starts at the earliest tile (row by row, left to right) of
   // layer 18 holding j + 1; one pass finds every object's tile.
   std::int32_t startCell[kFieldObjectCount];
@@ -255,7 +208,7 @@ void CommitMap(MapSceneEntity& world, const System& system, PendingMap& map) {
       o[FieldObject::MapX] = 0;
       o[FieldObject::MapY] = 0;
     }
-    PlaceObject(world, system, j);
+    bg.PlaceObject(j);
   }
   world.State.FormationTable = map.formations;
 }

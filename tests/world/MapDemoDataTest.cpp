@@ -79,7 +79,7 @@ TEST_F(MapDemoDataTest, Map901SheetsShowPeopleAndSheetOneHides) {
   // 5-9 once flag 19 is set (86 for the people who appear, 15 for the last).
   std::set<int> sheets = {86, 15};
   int hidden = 0;
-  for (int j = 1; j <= kDemoMap901Objects; ++j) {
+  for (int j = 1; j <= kDemoMap901People; ++j) {
     const int sheet = world().FieldObjects[j].Pages[0][FieldObjectPage::Sheet];
     if (sheet == 1) {
       ++hidden;

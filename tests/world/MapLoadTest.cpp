@@ -94,19 +94,25 @@ TEST_F(MapLoadTest, DemoMap901LoadsWithItsObjectsFromLayer18) {
     const int tx = o[FieldObject::MapX] / 48, ty = o[FieldObject::MapY] / 48;
     EXPECT_EQ(o[FieldObject::MapX] % 48, 0);
     EXPECT_EQ(Cell(18, tx, ty), j + 1) << "object " << j;
-    EXPECT_EQ(Cell(17, tx, ty), 0) << "object " << j << " stands in a wall";
+    // A door stands in its house's front, pressed against from below.
+    const bool door = o.Pages[0][FieldObjectPage::TriggerKind] == 2;
+    EXPECT_EQ(Cell(17, tx, ty), door ? 1 : 0) << "object " << j << (door ? " is a door outside a wall" : " stands in a wall");
+    if (door) {
+      EXPECT_EQ(Cell(17, tx, ty + 1), 0) << "door " << j << " cannot be reached";
+    }
   }
   EXPECT_EQ(placed, kDemoMap901Objects);
   // Objects 5 and 6 are the people with sheet 86 who talk.
   EXPECT_EQ(world().FieldObjects[5].Pages[0][FieldObjectPage::Sheet], 86);
   EXPECT_EQ(world().FieldObjects[5].Pages[7][FieldObjectPage::EventSwitch], 1);
 
-  // The camera: the player near the bottom right of a 64 x 64 map.
+  // The camera: the player away from the town's edges, in the middle of
+  // the screen.
   const FieldObject& p = world().FieldObjects[0];
   EXPECT_EQ(p[FieldObject::CameraX], 2208 - 1248 / 2);
   EXPECT_EQ(p[FieldObject::ScreenX], 1248 / 2);
-  EXPECT_EQ(p[FieldObject::CameraY], 48 * 64 - 72 - 720);
-  EXPECT_EQ(p[FieldObject::ScreenY], 2736 - (48 * 64 - 72 - 720));
+  EXPECT_EQ(p[FieldObject::CameraY], 2736 - 720 / 2 - 24);
+  EXPECT_EQ(p[FieldObject::ScreenY], 720 / 2);
   const FieldObject& o1 = world().FieldObjects[1];
   EXPECT_EQ(o1[FieldObject::ScreenX], o1[FieldObject::MapX] - p[FieldObject::CameraX]);
 

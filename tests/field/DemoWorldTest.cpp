@@ -1,0 +1,184 @@
+// The demo world's geography: every exit and door of every map leads to a
+// free tile inside its target map, the player can walk from every arrival
+// to every way out, and every map loads with the formations its
+// encounters draw from.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <queue>
+#include <set>
+
+#include "engine/CDx_Gr.h"
+#include "engine/Game.h"
+#include "engine/System.h"
+#include "field/CBGIcDX.h"
+#include "platform/Text16.h"
+#include "tests/support/TestSupport.h"
+#include "tests/world/DataLoadDemoSet.h"
+#include "tools/lib/DemoWorld.h"
+#include "world/MapSceneEntity.h"
+
+namespace {
+
+// The ways out of each map: objects, where they lead, and whether they are
+// doors (pressed against from below) rather than exits (stepped on).
+struct Way {
+  int map;
+  std::vector<int> objects;
+  int target, x, y;
+  bool door;
+};
+const Way kWays[] = {
+    {900, {38, 39, 40, 41, 42}, 901, 2208, 2928, false}, {900, {32, 33, 34}, 906, 1056, 2160, false},
+    {900, {43, 44}, 917, 2112, 960, false},              {901, {40, 41, 42, 43, 44}, 900, 1056, 96, false},
+    {901, {37}, 902, 1296, 1536, true},                  {901, {38}, 905, 1632, 1248, true},
+    {901, {39}, 904, 912, 1248, true},                   {901, {50}, 907, 528, 1248, true},
+    {902, {37}, 901, 1440, 1536, false},                 {902, {38}, 903, 1728, 720, false},
+    {903, {46}, 902, 1728, 864, false},                  {904, {34}, 901, 2976, 1872, false},
+    {905, {43}, 901, 3408, 1104, false},                 {906, {32, 33, 34}, 900, 3744, 96, false},
+    {906, {35, 36, 37}, 910, 1488, 3120, false},         {907, {33}, 901, 960, 2352, false},
+    {910, {32, 33, 34}, 906, 1056, 240, false},          {910, {35}, 911, 384, 576, false},
+    {911, {32}, 910, 384, 864, false},                   {911, {33}, 912, 2880, 2544, false},
+    {912, {32}, 911, 2640, 2160, false},                 {912, {33}, 913, 2880, 2544, false},
+    {913, {32}, 912, 912, 1344, false},                  {914, {32}, 917, 1104, 624, false},
+    {914, {33}, 915, 2880, 2448, false},                 {915, {32}, 914, 2880, 2592, false},
+    {915, {33}, 916, 816, 2448, false},                  {916, {32}, 915, 816, 1104, false},
+    {917, {32, 33}, 900, 96, 960, false},                {917, {34}, 914, 96, 384, false},
+};
+
+// Objects the story needs on each map besides the ways out: people, keepers,
+// chests, the joining pair, the bosses and the ending's objects.
+const std::map<int, std::vector<int>> kOthers = {
+    {901, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {902, {32}},          {904, {3, 4, 5, 32, 33, 35, 36}},
+    {905, {2, 3, 4, 32}},               {907, {32}},          {910, {36, 37}},
+    {911, {1, 2, 34, 35}},              {912, {34, 35}},      {913, {1, 33, 34}},
+    {914, {34, 35}},                    {915, {34, 35}},      {916, {1, 2, 3, 34, 35, 36}},
+};
+
+class DemoWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (DemoMap& m : BuildDemoWorld()) maps.emplace(m.number, std::move(m));
+  }
+  static const DemoObject* Find(const DemoMap& m, int index) {
+    for (const DemoObject& o : m.objects)
+      if (o.index == index) return &o;
+    return nullptr;
+  }
+  // The player's footprint (x, x + 1) on row y is free of walls and of
+  // objects that block.
+  static bool Free(const DemoMap& m, int x, int y) {
+    if (x < 0 || y < 0 || x + 1 >= m.width || y >= m.height) return false;
+    if (m.at(17, x, y) == 1 || m.at(17, x + 1, y) == 1) return false;
+    for (const DemoObject& o : m.objects)
+      if (o.trigger == 0 && o.y == y && o.x + 1 >= x && o.x <= x + 1) return false;
+    return true;
+  }
+  // Every tile the player's tile can reach from start by straight steps.
+  static std::set<std::pair<int, int>> Reach(const DemoMap& m, int sx, int sy) {
+    std::set<std::pair<int, int>> seen;
+    std::queue<std::pair<int, int>> q;
+    q.push({sx, sy});
+    seen.insert({sx, sy});
+    while (!q.empty()) {
+      auto [x, y] = q.front();
+      q.pop();
+      const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (auto& s : d) {
+        const int nx = x + s[0], ny = y + s[1];
+        if (seen.count({nx, ny}) || !Free(m, nx, ny)) continue;
+        seen.insert({nx, ny});
+        q.push({nx, ny});
+      }
+    }
+    return seen;
+  }
+  std::map<int, DemoMap> maps;
+};
+
+TEST_F(DemoWorld, EveryWayOutLeadsToAFreeTileInsideItsTargetMap) {
+  for (const Way& w : kWays) {
+    SCOPED_TRACE(testing::Message() << "map " << w.map << " to " << w.target);
+    ASSERT_TRUE(maps.count(w.map));
+    ASSERT_TRUE(maps.count(w.target));
+    const DemoMap& from = maps.at(w.map);
+    const DemoMap& to = maps.at(w.target);
+    for (int obj : w.objects) {
+      const DemoObject* o = Find(from, obj);
+      ASSERT_NE(o, nullptr) << "object " << obj;
+      EXPECT_EQ(o->trigger, w.door ? 2 : 1) << "object " << obj;
+    }
+    ASSERT_EQ(w.x % 48, 0);
+    ASSERT_EQ(w.y % 48, 0);
+    const int tx = w.x / 48, ty = w.y / 48;
+    EXPECT_TRUE(Free(to, tx, ty)) << "arrival " << tx << "," << ty;
+    for (const DemoObject& o : to.objects)
+      EXPECT_FALSE(o.trigger >= 1 && o.x == tx && o.y == ty) << "object " << o.index << " on the arrival tile";
+  }
+}
+
+TEST_F(DemoWorld, FromEveryArrivalThePlayerReachesEveryWayOutAndEveryone) {
+  for (const Way& w : kWays) {
+    const DemoMap& m = maps.at(w.target);
+    SCOPED_TRACE(testing::Message() << "arriving on " << w.target << " from " << w.map);
+    const auto reach = Reach(m, w.x / 48, w.y / 48);
+    // Ways out: stepped on, or a door pressed from the tile below.
+    for (const Way& out : kWays) {
+      if (out.map != w.target) continue;
+      const DemoObject* o = Find(m, out.objects[0]);
+      ASSERT_NE(o, nullptr);
+      EXPECT_TRUE(reach.count({o->x, o->y + (out.door ? 1 : 0)})) << "way out " << o->index;
+    }
+    // People and chests: a free tile beside or below them.
+    auto it = kOthers.find(w.target);
+    if (it == kOthers.end()) continue;
+    for (int obj : it->second) {
+      const DemoObject* o = Find(m, obj);
+      ASSERT_NE(o, nullptr) << "object " << obj;
+      EXPECT_EQ(m.at(17, o->x, o->y), 0) << "object " << obj << " stands in a wall";
+      bool near = false;
+      for (auto [dx, dy] : {std::pair{0, 1}, {0, -1}, {2, 0}, {-2, 0}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}})
+        near = near || reach.count({o->x + dx, o->y + dy});
+      EXPECT_TRUE(near) << "object " << obj << " cannot be reached";
+    }
+  }
+}
+
+TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(demoset::CopyInto(dir.path()));
+  Game game;
+  delete game.dx_gr;
+  game.dx_gr = nullptr;
+  g_game = &game;
+  text16::Join(game.system->DataPath, dir.game_path().c_str(), u"data\\");
+  for (auto& a : game.map_scene->State.PartyOrder.Absent) a = 1;
+  testsupport::MessageCapture boxes;
+  const std::map<int, int> base = {{900, 0},   {906, 0},   {917, 0},   {910, 16}, {911, 32},
+                                   {912, 48},  {914, 48},  {913, 64},  {915, 64}, {916, 64}};
+  for (const auto& [number, m] : maps) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(game.map_scene->LoadMapByNumber(number)) << testing::PrintToString(boxes.texts());
+    const FieldMapState& f = game.map_scene->State.FieldMapState;
+    EXPECT_EQ(f.MapWidth, m.width);
+    EXPECT_GE(m.width, 28);
+    EXPECT_GE(m.height, 17);
+    const FormationTable& t = game.map_scene->State.FormationTable;
+    std::vector<int> used = {80, 81};
+    if (base.count(number))
+      for (int i = 0; i < 3; ++i) used.push_back(base.at(number) + i);
+    for (int k : used) {
+      EXPECT_GT(t.EnemyIds[k][0], 0) << "formation " << k;
+      for (int s = 0; s < kEnemySlots; ++s) {
+        if (t.EnemyIds[k][s] == 0) continue;
+        EXPECT_GT(game.map_scene->State.MonsterBaseTable[t.EnemyIds[k][s] - 1][18], 0)
+            << "formation " << k << " slot " << s << ": a monster without HP";
+      }
+    }
+  }
+  game.map_scene->ReleaseLayerBuffer();
+  game.DeleteObjects();
+  g_game = nullptr;
+}
+
+}  // namespace

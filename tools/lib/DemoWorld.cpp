@@ -1,0 +1,530 @@
+#include "tools/lib/DemoWorld.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tools/lib/DemoPictures.h"
+
+namespace {
+
+constexpr int kLayers = 19;
+constexpr int kGround = 0;
+constexpr int kWater = 1;
+constexpr int kShade = 2;
+constexpr int kThings = 3;
+constexpr int kOver = 10;
+constexpr int kOverAnimated = 11;
+constexpr int kOverBranches = 13;
+constexpr int kOverMist = 12;
+constexpr int kCollision = 17;
+constexpr int kStarts = 18;
+
+struct Point {
+  int x, y;
+};
+
+class Builder {
+ public:
+  Builder(int number, int w, int h) {
+    m.number = number;
+    m.width = w;
+    m.height = h;
+    m.cells.assign(static_cast<std::size_t>(kLayers) * w * h, 0);
+  }
+  bool In(int x, int y) const { return x >= 0 && y >= 0 && x < m.width && y < m.height; }
+  std::uint16_t Get(int layer, int x, int y) const { return In(x, y) ? m.at(layer, x, y) : 0; }
+  void Set(int layer, int x, int y, std::uint16_t v) {
+    if (In(x, y)) m.at(layer, x, y) = v;
+  }
+  void Fill(int layer, int x0, int y0, int x1, int y1, std::uint16_t v) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Set(layer, x, y, v);
+  }
+  void Block(int x0, int y0, int x1, int y1) { Fill(kCollision, x0, y0, x1, y1, 1); }
+  bool Blocked(int x, int y) const { return !In(x, y) || m.at(kCollision, x, y) != 0; }
+  // Frees the cells: nothing stands there and nothing hangs over them.
+  void Clear(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        if (Get(kThings, x, y) == kTileTreeTrunk) {
+          Set(kOver, x, y - 1, 0);
+          Set(kOverBranches, x, y - 1, 0);
+        }
+        Set(kThings, x, y, 0);
+        Set(kWater, x, y, 0);
+        Set(kCollision, x, y, 0);
+      }
+  }
+  // A path three tiles wide along x from a, then along y to b.
+  void Path(Point a, Point b, std::uint16_t ground) {
+    const int xs = std::min(a.x, b.x), xe = std::max(a.x, b.x);
+    const int ys = std::min(a.y, b.y), ye = std::max(a.y, b.y);
+    Clear(xs - 1, a.y - 1, xe + 1, a.y + 1);
+    Fill(kGround, xs - 1, a.y - 1, xe + 1, a.y + 1, ground);
+    Clear(b.x - 1, ys - 1, b.x + 1, ye + 1);
+    Fill(kGround, b.x - 1, ys - 1, b.x + 1, ye + 1, ground);
+  }
+  void Route(const std::vector<Point>& points, std::uint16_t ground) {
+    for (std::size_t i = 1; i < points.size(); ++i) Path(points[i - 1], points[i], ground);
+  }
+  void Room(int x0, int y0, int x1, int y1, std::uint16_t ground) {
+    Clear(x0, y0, x1, y1);
+    Fill(kGround, x0, y0, x1, y1, ground);
+  }
+  void Tree(int x, int y) {
+    if (!In(x, y) || !In(x, y - 1)) return;
+    Set(kThings, x, y, kTileTreeTrunk);
+    Set(kOver, x, y - 1, kTileTreeTop);
+    Set(kOverBranches, x, y - 1, kTileBranches);
+    Block(x, y, x, y);
+  }
+  void Thing(int x, int y, std::uint16_t tile, bool blocks = true) {
+    Set(kThings, x, y, tile);
+    if (blocks) Block(x, y, x, y);
+  }
+  void Pond(int x0, int y0, int x1, int y1) {
+    Fill(kGround, x0 - 1, y0 - 1, x1 + 1, y1 + 1, kTileSand);
+    Fill(kWater, x0, y0, x1, y1, kTileWater);
+    Fill(kWater, x0, y0, x1, y0, kTileShore);
+    Block(x0, y0, x1, y1);
+  }
+  // A house: two rows of roof over three of wall, the door in the middle of
+  // the front row; the eaves hang over whoever walks behind.
+  void House(int x0, int y0, int w, std::uint16_t roof) {
+    Fill(kThings, x0, y0, x0 + w - 1, y0 + 1, roof);
+    Fill(kThings, x0, y0 + 2, x0 + w - 1, y0 + 4, kTileHouseWall);
+    Set(kThings, x0 + 1, y0 + 3, kTileWindow);
+    Set(kThings, x0 + w - 2, y0 + 3, kTileWindow);
+    Set(kThings, x0 + w / 2, y0 + 4, kTileDoor);
+    Fill(kOver, x0, y0 + 1, x0 + w - 1, y0 + 1, kTileRoofEdge);
+    Block(x0, y0, x0 + w - 1, y0 + 4);
+    Fill(kShade, x0, y0 + 5, x0 + w - 1, y0 + 5, kTileShadowEdge);
+  }
+  // Grass in a fixed scatter, a ring of bushes and trees here and there.
+  void Outdoor(std::uint16_t ground, std::uint16_t ground2, int treeEvery) {
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        const unsigned h = static_cast<unsigned>(x * 73 + y * 151 + x * y * 7 + m.number) % 23;
+        Set(kGround, x, y, h == 0 && ground == kTileGrass ? static_cast<std::uint16_t>(kTileFlowers) : h < 4 ? ground2 : ground);
+      }
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x)
+        if (x < 2 || y < 2 || x >= m.width - 2 || y >= m.height - 2) Thing(x, y, kTileBush);
+    for (int y = 3; y < m.height - 3; y += 3)
+      for (int x = 3; x < m.width - 3; x += 2) {
+        const unsigned h = static_cast<unsigned>(x * 37 + y * 101 + m.number * 13) % 97;
+        if (h < static_cast<unsigned>(treeEvery)) Tree(x, y);
+        else if (h < static_cast<unsigned>(treeEvery) + 2) Thing(x, y, kTileRock);
+      }
+  }
+  // Solid rock (or tower stone) to carve rooms and passages from.
+  void Solid(std::uint16_t floor) {
+    Fill(kGround, 0, 0, m.width - 1, m.height - 1, floor);
+    Fill(kThings, 0, 0, m.width - 1, m.height - 1, kTileCaveWall);
+    Block(0, 0, m.width - 1, m.height - 1);
+  }
+  // After carving: wall faces where a wall meets the floor below it, a
+  // shadow under each face, and torches on some faces.
+  void FinishWalls(bool tower) {
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        if (!Blocked(x, y) || Get(kThings, x, y) != kTileCaveWall) continue;
+        const bool face = !Blocked(x, y + 1);
+        if (tower) {
+          // Stone faces toward the floor, the wall's top along every other
+          // edge, darkness beyond.
+          bool edge = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) edge = edge || !Blocked(x + dx, y + dy);
+          Set(kThings, x, y, face ? kTileWall : edge ? kTileWallTop : 0);
+          if (!face && !edge) Set(kGround, x, y, 0);
+        }
+        if (face) {
+          Set(kShade, x, y + 1, kTileShadowEdge);
+          if ((x * 7 + y * 3) % 11 == 0) Set(kOverAnimated, x, y, kTileTorch);
+        }
+      }
+  }
+  // An inside room: walls round it, two rows of wall face at its top.
+  void Inside(int x0, int y0, int x1, int y1, std::uint16_t floor) {
+    Fill(kThings, 0, 0, m.width - 1, m.height - 1, kTileWallTop);
+    Block(0, 0, m.width - 1, m.height - 1);
+    Room(x0, y0 + 2, x1, y1, floor);
+    Fill(kThings, x0, y0, x1, y0 + 1, kTileHouseWall);
+    for (int x = x0 + 2; x < x1 - 1; x += 6) Set(kThings, x, y0 + 1, kTileWindow);
+    Fill(kShade, x0, y0 + 2, x1, y0 + 2, kTileShadowEdge);
+  }
+  void Put(const DemoObject& o) {
+    m.objects.push_back(o);
+    Set(kStarts, o.x, o.y, static_cast<std::uint16_t>(o.index + 1));
+  }
+  // Hidden touch objects that lead to another map.
+  void Exit(int index, int x, int y) { Put({index, x, y, 1, 1, 1, 0, 0, 0, 0, 0, 1}); }
+  // A door in a house front: pressed against from below.
+  void Door(int index, int x, int y) { Put({index, x, y, 1, 1, 1, 0, 0, 0, 0, 0, 2}); }
+  // A person who turns to whoever talks to them.
+  void Person(int index, int x, int y, int sheet, int facing, int motion, int eventSwitch = 1) {
+    Put({index, x, y, sheet, 0, facing, motion, 1, eventSwitch, 1, 0, 0});
+  }
+  // A treasure chest: the chest is drawn on the ground, the object blocks.
+  void Chest(int index, int x, int y) {
+    Thing(x, y, kTileChest, false);
+    Put({index, x, y, 1, 1, 1, 0, 0, 1, 0, 0, 0});
+  }
+
+  DemoMap m;
+};
+
+// --- the town ----------------------------------------------------------------
+
+DemoMap Town901() {
+  Builder b(901, 80, 66);
+  b.Outdoor(kTileGrass, kTileGrass2, 0);
+  // The town wall all round, the gate in the south.
+  b.Fill(kThings, 0, 0, 79, 65, 0);
+  b.Fill(kCollision, 0, 0, 79, 65, 0);
+  b.Fill(kThings, 0, 0, 79, 1, kTileWallTop);
+  b.Fill(kThings, 0, 63, 79, 65, kTileWall);
+  b.Fill(kThings, 0, 0, 1, 65, kTileWall);
+  b.Fill(kThings, 78, 0, 79, 65, kTileWall);
+  b.Block(0, 0, 79, 1);
+  b.Block(0, 63, 79, 65);
+  b.Block(0, 0, 1, 65);
+  b.Block(78, 0, 79, 65);
+  b.Fill(kOver, 43, 63, 49, 63, kTileArch);
+  // Roads: across the south, across the middle, up the centre.
+  b.Path({3, 57}, {76, 57}, kTileDirt);
+  b.Path({3, 41}, {76, 41}, kTileDirt);
+  b.Path({46, 20}, {46, 61}, kTileDirt);
+  b.Fill(kGround, 43, 60, 49, 62, kTileDirt);
+  // The square with its well and fountain.
+  b.Fill(kGround, 36, 24, 56, 34, kTileStoneFloor);
+  b.Thing(40, 28, kTileWell);
+  b.Thing(52, 28, kTileBarrel);
+  b.Set(kOverAnimated, 52, 27, kTileFountain);
+  b.Thing(37, 24, kTileSign);
+  b.Set(kOverAnimated, 36, 24, kTileTorch);
+  b.Set(kOverAnimated, 56, 24, kTileTorch);
+  b.Block(36, 24, 36, 24);
+  b.Block(56, 24, 56, 24);
+  // The inn, the house, the shops and the item shop, each with its door;
+  // a path from each door to the road.
+  b.House(26, 27, 9, kTileRoofRed);
+  b.House(68, 18, 7, kTileRoofBlue);
+  b.House(58, 34, 9, kTileRoofRed);
+  b.House(17, 44, 7, kTileRoofBlue);
+  b.Path({30, 33}, {30, 41}, kTileDirt);
+  b.Path({71, 24}, {71, 41}, kTileDirt);
+  b.Fill(kGround, 61, 39, 63, 39, kTileDirt);
+  b.Path({20, 50}, {20, 57}, kTileDirt);
+  // Two more houses, a garden fence and a pond with mist over it.
+  b.House(6, 6, 7, kTileRoofRed);
+  b.House(56, 6, 7, kTileRoofBlue);
+  b.Fill(kThings, 8, 34, 16, 34, kTileFence);
+  b.Block(8, 34, 16, 34);
+  b.Pond(8, 14, 15, 19);
+  b.Fill(kOverMist, 9, 15, 14, 16, kTileMist);
+  for (int x = 4; x < 77; x += 3)
+    if (x < 44 || x > 48) b.Tree(x, 4);
+  for (int y = 24; y < 54; y += 5) b.Tree(3, y);
+  for (int y = 28; y < 54; y += 5) b.Tree(76, y);
+  b.Thing(5, 53, kTileRock);
+  b.Thing(74, 53, kTileRock);
+
+  // Two houses along the south road, gardens and the gate's lamps.
+  b.House(36, 49, 7, kTileRoofRed);
+  b.House(51, 49, 7, kTileRoofBlue);
+  b.Fill(kGround, 36, 55, 42, 55, kTileFlowers);
+  b.Fill(kGround, 51, 55, 57, 55, kTileFlowers);
+  for (int x : {36, 38, 40, 42, 51, 53, 55, 57}) b.Thing(x, 60, kTileBush);
+  b.Thing(42, 61, kTileBarrel);
+  b.Thing(50, 61, kTileSign);
+  b.Set(kOver, 43, 60, kTileLampTop);
+  b.Set(kOver, 49, 60, kTileLampTop);
+  b.Set(kOverAnimated, 43, 61, kTileTorch);
+  b.Set(kOverAnimated, 49, 61, kTileTorch);
+  b.Thing(43, 61, kTileFence);
+  b.Thing(49, 61, kTileFence);
+  b.Fill(kOverMist, 43, 60, 49, 62, kTileLight);
+
+  // People 1-6; 7-9 hidden touch objects the story shows later.
+  b.Person(1, 20, 22, 2, 1, 1);
+  b.Person(2, 50, 37, 4, 1, 1);
+  b.Person(3, 12, 50, 6, 5, 0);
+  b.Person(4, 30, 57, 8, 5, 0);
+  b.Person(5, 42, 33, 86, 1, 0);
+  b.Person(6, 50, 33, 86, 1, 0);
+  b.Put({7, 38, 12, 1, 1, 1, 0, 0, 0, 0, 0, 1});
+  b.Put({8, 40, 12, 1, 1, 1, 0, 0, 0, 0, 0, 1});
+  b.Put({9, 39, 14, 1, 1, 1, 0, 0, 0, 0, 0, 1});
+  b.Door(37, 30, 31);
+  b.Door(38, 71, 22);
+  b.Door(39, 62, 38);
+  b.Door(50, 20, 48);
+  for (int k = 0; k < 5; ++k) b.Exit(40 + k, 44 + k, 62);
+  return b.m;
+}
+
+DemoMap Inn902() {
+  Builder b(902, 40, 36);
+  b.Inside(2, 2, 37, 33, kTileWoodFloor);
+  b.Fill(kGround, 24, 6, 30, 33, kTileCarpet);
+  // The counter behind the keeper, tables for guests.
+  b.Fill(kThings, 17, 6, 23, 6, kTileTable);
+  b.Block(17, 6, 23, 6);
+  for (int x : {6, 12})
+    for (int y : {14, 22}) {
+      b.Thing(x, y, kTileTable);
+      b.Thing(x + 1, y, kTileTable);
+    }
+  b.Thing(4, 28, kTileBarrel);
+  b.Thing(36, 17, kTileStairsDown, false);
+  b.Set(kOverAnimated, 8, 3, kTileTorch);
+  b.Set(kOverAnimated, 32, 3, kTileTorch);
+  b.Fill(kOverMist, 18, 8, 22, 9, kTileLight);
+  b.Person(32, 20, 8, 10, 1, 0);
+  b.Exit(37, 27, 33);
+  b.Exit(38, 36, 17);
+  return b.m;
+}
+
+DemoMap Upstairs903() {
+  Builder b(903, 40, 20);
+  b.Inside(2, 2, 37, 17, kTileWoodFloor);
+  for (int x = 6; x < 30; x += 6) {
+    b.Thing(x, 6, kTileTable);
+    b.Thing(x, 7, kTileTable);
+  }
+  b.Thing(36, 16, kTileStairsDown, false);
+  b.Set(kOverAnimated, 20, 3, kTileTorch);
+  b.Exit(46, 36, 16);
+  return b.m;
+}
+
+DemoMap Shops904() {
+  Builder b(904, 30, 30);
+  b.Inside(2, 2, 27, 27, kTileStoneFloor);
+  // Two counters; the keepers stand behind them, the goods on display.
+  b.Fill(kThings, 5, 10, 11, 10, kTileTable);
+  b.Fill(kThings, 17, 10, 23, 10, kTileTable);
+  b.Block(5, 10, 11, 10);
+  b.Block(17, 10, 23, 10);
+  b.Fill(kGround, 18, 12, 20, 27, kTileCarpet);
+  b.Person(32, 7, 11, 12, 1, 0);
+  b.Person(33, 20, 11, 14, 1, 0);
+  // Keepers, goods and a customer who come once the pair has joined.
+  b.Put({35, 10, 11, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  b.Put({36, 23, 11, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  b.Put({3, 8, 6, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  b.Put({4, 21, 6, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  b.Put({5, 13, 20, 1, 1, 1, 0, 0, 0, 0, 0, 1});
+  b.Exit(34, 19, 27);
+  return b.m;
+}
+
+DemoMap House905() {
+  Builder b(905, 40, 30);
+  b.Inside(2, 2, 37, 27, kTileWoodFloor);
+  b.Fill(kGround, 10, 8, 20, 16, kTileCarpet);
+  b.Thing(14, 11, kTileTable);
+  b.Thing(15, 11, kTileTable);
+  b.Thing(4, 5, kTileBarrel);
+  b.Set(kOverAnimated, 14, 3, kTileTorch);
+  b.Person(2, 12, 14, 16, 0, 0);
+  b.Person(3, 26, 10, 18, 1, 1);
+  b.Person(4, 30, 20, 20, 2, 0);
+  b.Person(32, 17, 12, 22, 2, 0);
+  b.Exit(43, 34, 27);
+  return b.m;
+}
+
+DemoMap ItemShop907() {
+  Builder b(907, 30, 30);
+  b.Inside(2, 2, 27, 27, kTileWoodFloor);
+  b.Fill(kThings, 8, 10, 14, 10, kTileTable);
+  b.Block(8, 10, 14, 10);
+  b.Thing(4, 6, kTileBarrel);
+  b.Thing(5, 6, kTileBarrel);
+  b.Person(32, 11, 11, 24, 1, 0);
+  b.Exit(33, 11, 27);
+  return b.m;
+}
+
+// --- the fields --------------------------------------------------------------
+
+DemoMap Field900() {
+  Builder b(900, 84, 40);
+  b.Outdoor(kTileGrass, kTileGrass2, 14);
+  b.Pond(40, 26, 50, 33);
+  b.Route({{22, 2}, {22, 20}, {78, 20}}, kTileDirt);
+  b.Route({{78, 2}, {78, 20}}, kTileDirt);
+  b.Route({{2, 20}, {22, 20}}, kTileDirt);
+  b.Room(19, 1, 25, 2, kTileDirt);
+  b.Room(76, 1, 80, 2, kTileDirt);
+  b.Room(1, 19, 3, 22, kTileDirt);
+  // A sign at the crossing and a cave-like rock field in the south east.
+  b.Thing(25, 23, kTileSign);
+  for (int x = 60; x < 78; x += 4) b.Thing(x, 32, kTileRock);
+  for (int k = 0; k < 5; ++k) b.Exit(38 + k, 20 + k, 1);
+  for (int k = 0; k < 3; ++k) b.Exit(32 + k, 77 + k, 1);
+  b.Exit(43, 1, 20);
+  b.Exit(44, 1, 21);
+  return b.m;
+}
+
+DemoMap Forest906() {
+  Builder b(906, 40, 50);
+  b.Outdoor(kTileDarkGrass, kTileGrass2, 30);
+  // A fast river across the middle, crossed by a bridge.
+  b.Fill(kWater, 2, 24, 37, 26, kTileRapids);
+  b.Block(2, 24, 37, 26);
+  b.Route({{22, 5}, {22, 23}}, kTileDirt);
+  b.Route({{22, 27}, {22, 45}}, kTileDirt);
+  b.Clear(21, 24, 23, 26);
+  b.Fill(kGround, 21, 24, 23, 26, kTileBridge);
+  b.Room(20, 4, 24, 5, kTileDirt);
+  b.Room(20, 45, 24, 46, kTileDirt);
+  // The cave mouth in the north.
+  b.Fill(kThings, 17, 2, 27, 3, kTileCaveWall);
+  b.Block(17, 2, 27, 3);
+  b.Fill(kShade, 20, 4, 24, 4, kTileShadow);
+  for (int k = 0; k < 3; ++k) b.Exit(32 + k, 21 + k, 46);
+  for (int k = 0; k < 3; ++k) b.Exit(35 + k, 21 + k, 4);
+  return b.m;
+}
+
+DemoMap Snow917() {
+  Builder b(917, 48, 24);
+  b.Outdoor(kTileSnow, kTileSnow, 10);
+  // The tower's foot in the north, its door at the end of the road.
+  b.Fill(kThings, 18, 3, 28, 10, kTileWall);
+  b.Fill(kThings, 18, 3, 28, 4, kTileWallTop);
+  b.Block(18, 3, 28, 11);
+  b.Fill(kThings, 18, 11, 28, 11, kTileWall);
+  b.Set(kThings, 23, 11, kTileDoor);
+  b.Set(kOverAnimated, 21, 10, kTileTorch);
+  b.Set(kOverAnimated, 25, 10, kTileTorch);
+  b.Route({{44, 20}, {23, 20}, {23, 13}}, kTileDirt);
+  b.Room(22, 12, 24, 13, kTileDirt);
+  b.Room(45, 19, 46, 22, kTileDirt);
+  b.Exit(32, 45, 20);
+  b.Exit(33, 45, 21);
+  b.Exit(34, 23, 12);
+  return b.m;
+}
+
+// --- caves and tower ---------------------------------------------------------
+
+DemoMap Cave(int number, int w, int h, bool tower, const std::vector<std::vector<Point>>& routes,
+             const std::vector<std::vector<int>>& rooms) {
+  Builder b(number, w, h);
+  const std::uint16_t floor = tower ? kTileStoneFloor : kTileCaveFloor;
+  b.Solid(floor);
+  for (const auto& r : routes) b.Route(r, floor);
+  for (const auto& r : rooms) b.Room(r[0], r[1], r[2], r[3], tower ? static_cast<std::uint16_t>(kTileCarpet) : floor);
+  b.FinishWalls(tower);
+  return b.m;
+}
+
+DemoMap Cave910() {
+  DemoMap m = Cave(910, 40, 68, false,
+                   {{{31, 65}, {31, 55}, {10, 55}, {10, 40}, {28, 40}, {28, 25}, {8, 25}, {8, 18}},
+                    {{28, 40}, {34, 40}}, {{10, 55}, {4, 55}}},
+                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}});
+  Builder b(0, 0, 0);
+  b.m = m;
+  b.Chest(36, 34, 38);
+  b.Chest(37, 4, 53);
+  for (int k = 0; k < 3; ++k) b.Exit(32 + k, 30 + k, 66);
+  b.Exit(35, 8, 17);
+  return b.m;
+}
+
+DemoMap Cave911() {
+  Builder b(0, 0, 0);
+  b.m = Cave(911, 60, 48, false,
+             {{{8, 12}, {8, 24}, {30, 24}, {30, 40}, {55, 40}, {55, 45}}, {{30, 30}, {45, 30}, {45, 34}},
+              {{8, 24}, {8, 30}, {12, 30}}},
+             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}});
+  // The pair who may join, in the hall.
+  b.Person(1, 28, 20, 26, 1, 0);
+  b.Person(2, 32, 20, 28, 1, 0);
+  b.Chest(34, 45, 35);
+  b.Chest(35, 13, 29);
+  b.Exit(32, 8, 11);
+  b.Exit(33, 55, 46);
+  return b.m;
+}
+
+DemoMap Cave912() {
+  Builder b(0, 0, 0);
+  b.m = Cave(912, 64, 56, false,
+             {{{60, 53}, {60, 40}, {40, 40}, {40, 28}, {19, 28}}, {{60, 46}, {50, 46}}, {{40, 34}, {30, 34}}},
+             {{47, 44, 52, 48}, {28, 32, 32, 36}, {18, 27, 20, 29}, {59, 53, 61, 54}});
+  b.Chest(34, 50, 45);
+  b.Chest(35, 29, 33);
+  b.Exit(32, 60, 54);
+  b.Exit(33, 18, 28);
+  return b.m;
+}
+
+DemoMap Cave913() {
+  Builder b(0, 0, 0);
+  b.m = Cave(913, 64, 56, false,
+             {{{60, 53}, {60, 30}, {20, 30}, {20, 16}}, {{30, 30}, {10, 30}}, {{50, 30}, {50, 20}}},
+             {{14, 7, 26, 17}, {8, 28, 12, 32}, {48, 18, 52, 22}, {59, 53, 61, 54}});
+  // The shadow man waits in the hall.
+  b.Put({1, 20, 10, 120, 0, 1, 0, 0, 1, 0, 0, 0});
+  b.Chest(33, 10, 29);
+  b.Chest(34, 50, 19);
+  b.Exit(32, 60, 54);
+  return b.m;
+}
+
+DemoMap Tower914() {
+  Builder b(0, 0, 0);
+  b.m = Cave(914, 64, 57, true,
+             {{{2, 8}, {30, 8}, {30, 30}, {60, 30}, {60, 54}}, {{30, 12}, {45, 12}}, {{30, 30}, {10, 30}, {10, 40}}},
+             {{43, 10, 47, 14}, {8, 38, 12, 42}, {0, 7, 2, 9}, {59, 54, 61, 55}});
+  b.Chest(34, 45, 11);
+  b.Chest(35, 10, 41);
+  b.Exit(32, 1, 8);
+  b.Exit(33, 60, 55);
+  return b.m;
+}
+
+DemoMap Tower915() {
+  Builder b(0, 0, 0);
+  b.m = Cave(915, 64, 54, true,
+             {{{60, 51}, {60, 35}, {17, 35}, {17, 23}}, {{40, 35}, {40, 20}}, {{17, 35}, {8, 35}, {8, 45}}},
+             {{38, 18, 42, 22}, {6, 43, 10, 47}, {16, 22, 18, 23}, {59, 51, 61, 52}});
+  b.Chest(34, 40, 19);
+  b.Chest(35, 8, 46);
+  b.Exit(32, 60, 52);
+  b.Exit(33, 17, 22);
+  return b.m;
+}
+
+DemoMap Tower916() {
+  Builder b(0, 0, 0);
+  b.m = Cave(916, 30, 54, true, {{{17, 51}, {17, 40}, {15, 40}, {15, 20}}, {{5, 30}, {25, 30}}},
+             {{5, 8, 25, 20}, {3, 28, 6, 32}, {24, 28, 27, 32}, {16, 51, 18, 52}});
+  b.Fill(kGround, 14, 21, 16, 40, kTileCarpet);
+  // The old guardian between two statues.
+  b.Put({1, 15, 11, 130, 0, 1, 0, 0, 1, 0, 0, 0});
+  b.Put({2, 11, 11, 132, 0, 1, 0, 0, 0, 0, 0, 0});
+  b.Put({3, 19, 11, 132, 0, 1, 0, 0, 0, 0, 0, 0});
+  b.Chest(34, 4, 30);
+  b.Chest(35, 26, 30);
+  b.Chest(36, 22, 16);
+  b.Exit(32, 17, 52);
+  return b.m;
+}
+
+}  // namespace
+
+std::vector<DemoMap> BuildDemoWorld() {
+  return {Field900(),  Town901(),   Inn902(),     Upstairs903(), Shops904(), House905(),
+          Forest906(), ItemShop907(), Cave910(),  Cave911(),     Cave912(),  Cave913(),
+          Tower914(),  Tower915(),  Tower916(),   Snow917()};
+}
