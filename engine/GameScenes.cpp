@@ -8,35 +8,12 @@
 #include "engine/CReSur.h"
 #include "engine/Game.h"
 #include "engine/System.h"
+#include "menus/Menu.h"
 #include "platform/MessageBox.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
-
-// Once the screen is black: back to a blank world and on to the title (or
-// the picture scene), fading in. These are the steps of the menu's leave
-// after the fade, which the field shares; the picture scene runs them here
-// until the menu code that owns them exists.
-void LeaveAfterFade(Game& game, bool to_picture_scene) {
-  WorldState& st = game.map_scene->State;
-  if (st.FieldMapState.FadeLevel != 255) return;
-  st.ObjectInitPending = 1;
-  st.MapSetupPending = 1;
-  game.map_scene->ReleaseLayerBuffer();
-  game.system->BgmTrack = 0;
-  game.system->BgmRestartRequest = 0;
-  st.CurrentMap = 0;
-  st.CountdownMap = 0;
-  game.battle_scene->Reset();
-  game.map_scene->ResetWorld();
-  game.map_scene->ClearMenuState();
-  st.FieldMapState.FadeOutRequest = 0;
-  st.FieldMapState.FadeInRequest = 1;
-  st.FieldMapState.SceneRequest = 0;
-  st.SceneId = to_picture_scene ? kScenePicture : kSceneTitle;
-  st.FieldMapState.FadeLevel = 255;
-}
 
 void DrawOverlays() {
   CObjectIcDX objects;
@@ -55,6 +32,7 @@ PictureSceneLatches& PictureSceneLatch() {
 void ResetPictureSceneLatches() { PictureSceneLatch() = PictureSceneLatches{}; }
 
 int Game::TitleFrame() {
+  CTitleIcDX title;
   CReSur resur;
   if (!resur.ReloadTextures(0)) {
     // Nothing is cleared: the loop shows the last frame again, and the same
@@ -63,8 +41,10 @@ int Game::TitleFrame() {
     return 1;
   }
   dx_gr->ClearSprites();
-  // The title picture and, once the loading is over (PictureReloadPending
-  // 0), the title menu are drawn and run here by the title screen's code.
+  title.Draw();
+  // While the loading runs the menu takes no input. A game that could not
+  // start has been reported and the title menu opens again.
+  if (map_scene->State.PictureReloadPending == 0) title.Update();
   StepScreenFade();
   StepBgmFade();
   DrawOverlays();
@@ -72,10 +52,11 @@ int Game::TitleFrame() {
 }
 
 int Game::PictureFrame() {
+  CTitleIcDX title;
+  CMenuIcDX menu;
   dx_gr->ClearSprites();
   // The picture, magnified three times; what lies beyond the screen is cut.
-  SpriteParams p = CObjectIcDX::Quad(kSlotPictureScene, 16, 0, 1536, 768, 0, 0, 512, 256, 0xFFFFFFFF);
-  dx_gr->SetSprite(&p);
+  title.DrawBackdrop();
   StepScreenFade();
   StepBgmFade();
   DrawOverlays();
@@ -89,7 +70,7 @@ int Game::PictureFrame() {
     map_scene->MenuStateBlock.TalkState = 0;
     counter = 0;
   }
-  LeaveAfterFade(*this, false);
+  menu.LeaveFieldAfterFade(0);
   // The counter ran on through the fade-out; a later visit starts afresh so
   // it shows its picture for the full time too.
   if (map_scene->State.SceneId != kScenePicture) counter = 0;

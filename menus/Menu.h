@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+struct SpriteParams;
 class System;
 class MapSceneEntity;
 class BattleSceneEntity;
@@ -12,12 +13,82 @@ class CDx_Gr;
 class CXi;
 class CXa2;
 
+// WindowState values: one window's state, beside its opening counter 0..8.
+constexpr std::int32_t kWindowClosed = 0;
+constexpr std::int32_t kWindowOpening = 1;      // counter rises by 1 a frame
+constexpr std::int32_t kWindowOpenWaiting = 2;  // until the key that opened it is up
+constexpr std::int32_t kWindowActive = 4;       // its keys and cursors are read
+constexpr std::int32_t kWindowActed = 5;        // waiting for the keys to be up
+constexpr std::int32_t kWindowClosing = 8;      // counter falls by 1 a frame
+constexpr std::int32_t kWindowClosedWaiting = 16;  // until Z and X are both up
+constexpr std::int32_t kWindowLocked = -1;      // another top-level window is open
+
+// The common window step, for a window with no conditions of its own: what
+// happened this frame.
+struct WindowStepResult {
+  bool opened = false;  // closed -> opening (the caller plays sound 0)
+  bool closed = false;  // active -> closing (sound 0)
+  bool shut = false;    // the counter reached 0: the caller's resets
+};
+WindowStepResult StepWindowState(std::int32_t& state, std::int32_t& counter, bool open_condition,
+                                 bool opening_key_held, bool close_condition, bool z_or_x_held);
+
+// Cursor auto-repeat. One counter per cursor axis (in MenuStateBlock) with
+// threshold T; the phase latch set belongs to the routine that owns the
+// cursor and may be shared by several counters.
+constexpr std::int32_t kKeyRepeatMenus = 48;   // field menu, question box, shop, title
+constexpr std::int32_t kKeyRepeatBattle = 56;  // battle windows
+struct KeyRepeatPhase {
+  bool fast = false;
+};
+// One frame of the rule for an axis whose keys move the cursor by -1
+// (minus_held) or +1 (plus_held); minus wins when both are held. A move
+// also needs its may_move flag (most cursors do not move while Z is held).
+// Returns the step taken: -1, 0 or +1.
+int StepKeyRepeat(std::int32_t& counter, KeyRepeatPhase& phase, std::int32_t threshold, bool minus_held,
+                  bool plus_held, bool may_move_minus, bool may_move_plus);
+
+// The pulsing highlight: HighlightAlpha of FieldMapState runs 0, 4, ...,
+// 128, 124, ..., 0; each routine that shows an active cursor bar steps it
+// once per call with a direction latch of its own.
+struct HighlightLatch {
+  bool falling = false;
+};
+void StepHighlight(std::int32_t& alpha, HighlightLatch& latch);
+
+// The edge colours of the next cursor bar and band frame (kept between
+// frames, not saved, not cleared by the world resets).
+struct PainterLatches {
+  std::uint32_t CursorBarColour = 0xBFFFFFFF;
+  std::uint32_t BandFrameColour = 0xBFFFFFFF;
+};
+PainterLatches& PainterLatch();
+void ResetPainterLatches();  // for tests
+
 class Menu {
  public:
   Menu();
   virtual ~Menu() = default;
 
   MapSceneEntity* map_scene = nullptr;
+
+  // The painters (menus/MenuPainters.cpp), all on the window skins of
+  // texture slot 5. step points at the window's opening counter.
+  // The nine-slice window of the current WindowSkin at full size.
+  void DrawWindow(int x, int y, int w, int h);
+  // Growing from its top-left corner at *step / 8 of its size.
+  void DrawWindowScaled(int x, int y, int w, int h, const std::int32_t* step);
+  // Growing from the centre of its full rectangle.
+  void DrawWindowFromCentre(int x, int y, int w, int h, const std::int32_t* step);
+  // The selection bar; opens in height about its middle line.
+  void DrawCursorBar(int x, int y, int w, int h, const std::int32_t* step);
+  // The frame over one member of the field menu's party column: only y and
+  // step count, its x range is fixed.
+  void DrawBandFrame(int x, int y, int w, int h, const std::int32_t* step);
+
+ private:
+  // Nine quads of the skin column at source x sx over (x, y, w, h).
+  void DrawNineSlice(int sx, int x, int y, int w, int h, std::uint32_t frame_colour);
 };
 
 class CMenuIcDX : public Menu {
@@ -51,6 +122,22 @@ class CMenuIcDX : public Menu {
   // back to a blank world and on to the title, or the picture scene when
   // toPictureScene is nonzero.
   void LeaveFieldAfterFade(int toPictureScene);
+
+  // The save slots' contents in a load or save grid
+  // (menus/CMenuIcDXSaveSlots.cpp): labels and faces, re-reading every save
+  // file that exists (false when a read fails: the later slots get no faces
+  // this frame), and the play times.
+  bool DrawSaveSlotList();
+  void DrawSaveSlotTimes();
+
+  // The glyph page cell of one character (menus/CMenuIcDXGlyph.cpp).
+  struct GlyphCell {
+    char16_t Character = 0;
+    std::int32_t SourceX = 0;
+    std::int32_t SourceY = 0;
+    std::int32_t Slot = 0;
+  };
+  int GetGlyphCell(char16_t character, GlyphCell* cell);
 };
 
 class CMenuIcDXBtl : public Menu {
@@ -77,4 +164,35 @@ class CTitleIcDX : public Menu {
   CXa2* xa2 = nullptr;
   System* system = nullptr;
   MapSceneEntity* map_scene = nullptr;
+
+  // The title screen (menus/CTitleIcDX.cpp).
+  // The title picture of one frame, or the loading picture while the
+  // staged loading runs.
+  void Draw();
+  // The title menu, the load grid and the start of a game; 0 when the game
+  // to start cannot be started (its map or start statistics failed to load;
+  // the title menu opens again), else 1.
+  int Update();
+  // The picture scene's picture.
+  void DrawBackdrop();
 };
+
+// What the title keeps between frames (not saved, not cleared by the world
+// resets).
+struct TitleLatches {
+  std::int32_t TitleStartLatch = 0;  // a loaded game's start is pending
+  std::int32_t TitleBob = 0;         // 0..16
+  bool BobFalling = false;
+  std::int32_t TitleScroll = 0;      // 0..765
+  HighlightLatch Highlight;
+  KeyRepeatPhase RepeatA;  // the menu cursor and the grid row
+  KeyRepeatPhase RepeatB;  // the grid column
+  // The slot whose image the last successful load applied (-1 none): the
+  // load flag counts only for the slot it was read from.
+  std::int32_t LoadedSlot = -1;
+};
+TitleLatches& TitleLatch();
+void ResetTitleLatches();  // for tests
+
+// The file name of save slot s (0..15): "save0001.dat" .. "save0016.dat".
+void SaveSlotFileName(int s, char16_t (&out)[13]);

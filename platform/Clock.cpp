@@ -5,7 +5,8 @@
 
 namespace platform {
 
-static FakeClock* g_fake = nullptr;
+// Per thread: the music thread of a game under a fake clock keeps real time.
+static thread_local FakeClock* g_fake = nullptr;
 
 void InstallFakeClock(FakeClock* clock) { g_fake = clock; }
 

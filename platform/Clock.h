@@ -35,7 +35,8 @@ class FakeClock {
   std::uint32_t Ms() const { return start_ms + static_cast<std::uint32_t>(now_us / 1000); }
 };
 
-// While installed (non-null), every clock call above is answered by it.
+// While installed (non-null), every clock call above made on the thread
+// that installed it is answered by it; other threads keep the real clock.
 void InstallFakeClock(FakeClock* clock);
 
 }  // namespace platform

@@ -22,10 +22,12 @@ class TitleFrame : public GameTest {
 
 TEST_F(TitleFrame, StepsTheLoadingOncePerFrameAndQueuesTheOverlaysLast) {
   constexpr std::uint32_t kOverlayQuads = 1 + 4 + 36;
+  // The loading picture and its label while the loading runs; then the
+  // title's five quads and the opening menu's cursor bar.
   for (int frame = 1; frame <= 97; ++frame) {
     ASSERT_EQ(1, game().TitleFrame());
     ASSERT_EQ(frame < 97 ? frame : 96, ReSurLatches().StagedStep) << frame;
-    EXPECT_EQ(kOverlayQuads, gr().QuadCount());
+    EXPECT_EQ((frame < 97 ? 2u : 5u + 9u) + kOverlayQuads, gr().QuadCount()) << frame;
   }
   EXPECT_EQ(0, world().State.PictureReloadPending);
   EXPECT_TRUE(messages().boxes().empty());

@@ -1,0 +1,240 @@
+// The title screen played through the real game: the staged loading, the
+// title menu against key scripts, New game, and Continue from saves on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/CDx_Gr.h"
+#include "engine/Game.h"
+#include "engine/System.h"
+#include "menus/Menu.h"
+#include "tests/menus/QueuedQuads.h"
+#include "tests/support/PlayScript.h"
+#include "world/CLoadFile.h"
+#include "world/MapSceneEntity.h"
+
+namespace {
+
+using testsupport::PlayOptions;
+using testsupport::PlayScript;
+
+constexpr int kLoadingFrames = 200;
+
+class TitlePlay : public ::testing::Test {
+ protected:
+  void Start(PlayOptions options = {}) {
+    play_ = std::make_unique<PlayScript>(std::move(options));
+    ASSERT_TRUE(play_->started()) << play_->why();
+  }
+  PlayScript& play() { return *play_; }
+  MapSceneEntity& world() { return play_->world(); }
+  MenuStateBlock& menu() { return play_->world().MenuStateBlock; }
+  WorldState& state() { return play_->world().State; }
+  // Runs the script and checks that it ran.
+  void Run(const std::string& script) { ASSERT_TRUE(play_->Run(script)) << play_->why(); }
+  // The title menu open and taking keys.
+  void WaitForMenu() {
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().PartyColumnState == kWindowActive; }, kLoadingFrames));
+  }
+  void WaitForField() {
+    ASSERT_TRUE(play_->WaitUntil([&] { return state().SceneId == kSceneField; }, 200)) << play_->why();
+  }
+  // The open load grid on Continue.
+  void OpenGrid() {
+    WaitForMenu();
+    Run("press Down; wait 1; press Z; wait 1");
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 20));
+  }
+  int Boxes(const std::u16string& part) const {
+    int n = 0;
+    for (const auto& b : play_->messages().boxes())
+      if (b.text.find(part) != std::u16string::npos) ++n;
+    return n;
+  }
+
+  std::unique_ptr<PlayScript> play_;
+};
+
+TEST_F(TitlePlay, MenuIgnoresKeysWhileLoadingThenOpensAndMoves) {
+  Start();
+  // Down held through the whole loading: the menu is not run, nothing moves.
+  ASSERT_TRUE(play().Key("Down", true));
+  ASSERT_TRUE(play().WaitUntil([&] { return state().PictureReloadPending == 0; }, kLoadingFrames));
+  EXPECT_GE(play().frames(), 96);
+  EXPECT_EQ(menu().PartyCursor, 0);
+  ASSERT_TRUE(play().Key("Down", false));
+  // Opening: the frame that ends the loading runs the menu once; the
+  // counter climbs 1..8, one a frame, then the menu waits for Z to be up and
+  // turns active.
+  EXPECT_EQ(menu().PartyColumnCounter, 1);
+  for (int counter = 2; counter <= 8; ++counter) {
+    ASSERT_TRUE(play().Frame());
+    EXPECT_EQ(menu().PartyColumnState, kWindowOpening);
+    EXPECT_EQ(menu().PartyColumnCounter, counter);
+  }
+  Run("wait 1");
+  EXPECT_EQ(menu().PartyColumnState, kWindowOpenWaiting);
+  Run("wait 1");
+  EXPECT_EQ(menu().PartyColumnState, kWindowActive);
+  Run("press Down; wait 1");
+  EXPECT_EQ(menu().PartyCursor, 1);
+  EXPECT_EQ(state().TitlePhase, 1);
+  Run("press Down; wait 1");
+  EXPECT_EQ(menu().PartyCursor, 0);  // wraps
+  Run("press Up; wait 1");
+  EXPECT_EQ(menu().PartyCursor, 1);
+  // Held, it moves again 48 frames later.
+  Run("hold Up 48");
+  EXPECT_EQ(menu().PartyCursor, 0);
+  Run("hold Up 1");
+  EXPECT_EQ(menu().PartyCursor, 1);
+  EXPECT_TRUE(play().messages().boxes().empty());
+}
+
+TEST_F(TitlePlay, NewGameFadesOutAndStartsOnTheOpeningMap) {
+  Start();
+  WaitForMenu();
+  Run("press Z");
+  EXPECT_EQ(menu().PartyColumnState, kWindowClosing);
+  ASSERT_TRUE(play().WaitUntil([&] { return state().FieldMapState.FadeOutRequest == 1; }, 20));
+  EXPECT_EQ(menu().PartyColumnState, kWindowClosedWaiting);
+  WaitForField();
+  EXPECT_EQ(state().CurrentMap, 901);
+  EXPECT_EQ(state().CountdownMap, 901);
+  EXPECT_EQ(world().FieldObjects[0][FieldObject::MapX], 2208);
+  EXPECT_EQ(world().FieldObjects[0][FieldObject::MapY], 2736);
+  EXPECT_EQ(state().Money, 1000);
+  const int party[] = {40, 41, 42, 44, 43};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(state().PartyOrder.PartyIds[k], party[k]) << k;
+  EXPECT_EQ(state().PartyOrder.Absent[43], 1);
+  EXPECT_EQ(state().PartyOrder.Absent[40], 0);
+  // The start statistics are in: the leader is a living character.
+  EXPECT_GT(world().Characters[40][CharacterRecord::Hp], 0);
+  // Black, fading in: the title frame that started the game took its first
+  // fade step.
+  EXPECT_EQ(state().FieldMapState.FadeLevel, 250);
+  EXPECT_EQ(state().FieldMapState.FadeInRequest, 1);
+  EXPECT_EQ(state().FieldMapState.FadeOutRequest, 0);
+  EXPECT_EQ(play().sys().BgmFadeOutRequest, 0);
+  EXPECT_EQ(menu().PartyColumnState, 0);  // the menu state block is cleared
+  EXPECT_LE(play().sys().PlayFrames, 1u);
+  EXPECT_TRUE(play().messages().boxes().empty());
+}
+
+// A game saved by the save code into slot row 3, column 1 (save0008.dat).
+void SaveAndLeaveToTitle(PlayScript& play) {
+  WorldState& st = play.world().State;
+  st.Money = 4321;
+  play.sys().PlayFrames = 223380;
+  CLoadFile files;
+  const std::u16string path = play.game_folder() + u"save0008.dat";
+  ASSERT_TRUE(files.WriteSave(path.c_str(), 7));
+  st.FieldMapState.FadeLevel = 255;
+  CMenuIcDX().LeaveFieldAfterFade(0);
+  ASSERT_EQ(st.SceneId, kSceneTitle);
+}
+
+TEST_F(TitlePlay, ContinueListsASavedGameAndStartsItOnItsMap) {
+  Start();
+  WaitForMenu();
+  Run("press Z");
+  WaitForField();
+  SaveAndLeaveToTitle(play());
+  ASSERT_EQ(state().Money, 0);
+  OpenGrid();
+  // Up from row 0 wraps to row 7, left from column 0 to column 1.
+  Run("press Up; wait 1; press Left; wait 1");
+  EXPECT_EQ(menu().RowCursor, 7);
+  EXPECT_EQ(menu().ColumnCursor, 1);
+  Run("press Down; wait 1");
+  EXPECT_EQ(menu().RowCursor, 0);
+  Run("press Down; wait 1; press Down; wait 1; press Down; wait 1; press Left; wait 2");
+  EXPECT_EQ(menu().RowCursor, 3);
+  // Slot 7 (row 3, column 1) shows the faces of the saved party, 40, 41
+  // and 42, with gaps where the absent 44 and 43 stand; the empty slot 5
+  // above it shows none.
+  const CDx_Gr& gr = *play().game().dx_gr;
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(menutest::HasQuadAt(gr, 936 + 48 * k, 4 + 270, 32, 80), k < 3) << "place " << k;
+    EXPECT_FALSE(menutest::HasQuadAt(gr, 936 + 48 * k, 4 + 180, 32, 80)) << "place " << k;
+  }
+  // The play time, 1 hour 2 minutes 3 seconds, in its ten characters.
+  EXPECT_TRUE(menutest::HasQuadAt(gr, 754 + 90, 60 + 270, 16, 32));
+  EXPECT_FALSE(menutest::HasQuadAt(gr, 754 + 90, 60 + 180, 16, 32));
+  Run("press Right; wait 1; hold Z 2");
+  EXPECT_EQ(state().LoadGameFlag, 1);
+  EXPECT_EQ(menu().PageWindowState, kWindowClosing);
+  EXPECT_EQ(menu().PartyColumnState, kWindowClosing);
+  WaitForField();
+  EXPECT_EQ(state().CurrentMap, 901);
+  EXPECT_EQ(state().Money, 4321);
+  EXPECT_EQ(play().sys().PlayFrames, 223380u);
+  EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
+}
+
+TEST_F(TitlePlay, AnEmptySlotLoadsNothingAndAStaleLoadDoesNotStartAnotherSlot) {
+  Start();
+  WaitForMenu();
+  Run("press Z");
+  WaitForField();
+  SaveAndLeaveToTitle(play());
+  OpenGrid();
+  // Row 3, column 1 holds the save; row 3, column 0 is empty.
+  Run("press Down; wait 1; press Down; wait 1; press Down; wait 1; press Right; wait 1");
+  Run("press Z; wait 1");  // loads the save, then the key is up
+  EXPECT_EQ(state().LoadGameFlag, 1);
+  EXPECT_EQ(state().Money, 4321);
+  Run("press Left; wait 1");
+  Run("hold Z 3; wait 5");
+  EXPECT_EQ(state().LoadGameFlag, 0);
+  EXPECT_EQ(menu().PageWindowState, kWindowActive);
+  EXPECT_EQ(menu().PartyColumnState, kWindowActive);
+  EXPECT_EQ(state().FieldMapState.FadeOutRequest, 0);
+  EXPECT_EQ(state().SceneId, kSceneTitle);
+  // X closes the grid; a Z during its closing starts nothing.
+  Run("press Right; wait 1; press Z; wait 1");
+  EXPECT_EQ(state().LoadGameFlag, 1);
+  Run("press X; press Z; wait 20");
+  EXPECT_EQ(menu().PageWindowState, kWindowClosed);
+  EXPECT_EQ(menu().PartyColumnState, kWindowActive);
+  EXPECT_EQ(state().SceneId, kSceneTitle);
+  EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
+}
+
+TEST_F(TitlePlay, ADamagedSaveIsReportedOnceAndNothingOfItApplies) {
+  PlayOptions options;
+  options.before_start = [](const std::string& folder) {
+    std::ofstream(folder + "save0001.dat", std::ios::binary) << std::string(65536, '\xFF');
+  };
+  Start(options);
+  OpenGrid();
+  Run("hold Z 5; wait 3");
+  EXPECT_EQ(Boxes(u"セーブデータが壊れています。"), 1);
+  EXPECT_EQ(state().LoadGameFlag, 0);
+  EXPECT_EQ(state().Money, 0);
+  EXPECT_EQ(menu().PageWindowState, kWindowActive);
+  EXPECT_EQ(state().SceneId, kSceneTitle);
+}
+
+// A game that cannot start is reported once; the title menu opens again.
+TEST_F(TitlePlay, AFailedStartIsReportedOnceAndReturnsToTheTitleMenu) {
+  for (const char* gone : {"data/scn/scn901_0.txt", "data/sys/stat0002.dat"}) {
+    SCOPED_TRACE(gone);
+    PlayOptions options;
+    options.before_start = [gone](const std::string& folder) { std::filesystem::remove(folder + gone); };
+    Start(options);
+    WaitForMenu();
+    Run("press Z");
+    ASSERT_TRUE(play().WaitUntil([&] { return !play().messages().boxes().empty(); }, 200));
+    Run("wait 100");
+    EXPECT_EQ(play().messages().boxes().size(), 1u) << ::testing::PrintToString(play().messages().texts());
+    EXPECT_EQ(state().SceneId, kSceneTitle);
+    EXPECT_EQ(menu().PartyColumnState, kWindowActive);
+    EXPECT_EQ(state().FieldMapState.FadeLevel, 0);
+    play_.reset();
+  }
+}
+
+}  // namespace
