@@ -113,9 +113,6 @@ void CMenuIcDXBtl::StepCommandWindow() {
       } else {
         mb.MainMenuCounter = 0;
         declare_entered();
-        // Nobody left to command: the window is closed, so that it opens
-        // again when the next round wants commands.
-        c = 0;
         break;
       }
     }
