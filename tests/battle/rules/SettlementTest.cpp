@@ -490,6 +490,38 @@ TEST_F(SettlementTest, AHealPopsUpAsANineWideNumberInTheGainColour) {
   }
 }
 
+TEST_F(SettlementTest, ADrainShowsTheDamageOverTheTargetAndTheGainOverTheCaster) {
+  MagicRecord& spell = world().Data.MagicRecords[30];
+  spell[MagicRecord::Type] = 25;  // drain MP
+  state().CommandsEntered = 1;
+  state().PartyCommandKind[2] = BattleCommand::Magic;
+  at(BattleControl::CurrentActor) = 2;
+  at(BattleControl::MpDrain) = 1;
+  party(2)[PartyBattler::MagicId] = 30;
+  party(2)[PartyBattler::EnemyTarget] = 1;
+  party(2)[PartyBattler::Success] = 1;
+  party(2)[PartyBattler::ScreenX] = 1000;
+  party(2)[PartyBattler::ScreenY] = 100;
+  party(2)[PartyBattler::PopUp] = -9;  // the caster's gain
+  enemy(1)[EnemyBattler::Affected] = 1;
+  enemy(1)[EnemyBattler::ScreenX] = 200;
+  enemy(1)[EnemyBattler::ScreenY] = 60;
+  enemy(0)[EnemyBattler::PopUp] = 9;  // the target's loss, on slot 0
+  at(BattleControl::ActionPhase) = 5;
+  at(BattleControl::PhaseTick) = 1;
+  Results();
+  // The caster's sign is turned, so every value reads as a plain number.
+  EXPECT_EQ(party(2)[PartyBattler::PopUp], 9);
+  EXPECT_EQ(enemy(0)[EnemyBattler::PopUp], 9);
+  at(BattleControl::ActionPhase) = 11;
+  game->dx_gr->ClearSprites();
+  Results();
+  EXPECT_EQ(PopupAt(*game->dx_gr, 216, 260), "        9");
+  EXPECT_EQ(ColourAt(*game->dx_gr, 216, 260), 0xFFFFFFFFu);
+  EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "        9");
+  EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FFFFu);
+}
+
 TEST_F(SettlementTest, AMissedAttackShowsMissOverTheEnemyAndAGuardingEnemyItsLabel) {
   state().CommandsEntered = 1;
   state().PartyCommandKind[0] = BattleCommand::Attack;
