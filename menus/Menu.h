@@ -165,6 +165,41 @@ class CMenuIcDXBtl : public Menu {
   // Battle command input and windows (battle/screen/).
   void UpdateCommandInput();
   void DrawBattleWindows();
+
+  // The battle forms of the typewriter, help text and marks
+  // (battle/screen/BattleWindowText.cpp).
+  void DrawTypewriterText(int x, int y, int which);
+  void DrawHelpText(int which);
+  void DrawBlinkMark(int where);
+  void DrawNextMark();
+  void ResetTypewriter();
+  int GetGlyphCell(CMenuIcDX::GlyphCell* cell);
+
+  // What the command input keeps between frames (not saved, not cleared by
+  // the world resets): the result-page press latch, a cursor and a
+  // candidate list per target kind, and the two auto-repeat phase sets.
+  struct InputLatches {
+    std::int32_t ResultPressLatch = 0;
+    std::int32_t TargetCursor[6] = {};
+    std::int32_t Candidates[6][6] = {};  // 1 per slot that may be chosen
+    KeyRepeatPhase RepeatA;  // target cursor, command cursor, list column
+    KeyRepeatPhase RepeatB;  // scope toggle, list row
+  };
+  static InputLatches& InputLatch();
+  static void ResetInputLatches();  // for tests
+
+ private:
+  // Parts of UpdateCommandInput (battle/screen/CMenuIcDXBtl.cpp).
+  void StepCommandWindow();
+  void StepListWindow();
+  void StepHelpWindow();
+  void StepResultBox();
+  void StepTargetChoice();
+  void StepCommandCursor();
+  void StepListCursors();
+  bool MemberCanEnter(int s) const;
+  int TargetKind() const;  // 0-5, the kinds of the target cursor
+  void PlayWindowSound();  // sound effect 0
 };
 
 class CTitleIcDX : public Menu {

@@ -129,4 +129,33 @@ class CObjectIcDXBtl40 {
 
   void UpdateResults();
   void DrawAilmentIcons();
+
+  // The parts of UpdateResults, in its order.
+  void UpdatePopupColours();
+  void DrawActionPopups();
+  void WriteBackParty();
+  void RunEndOfRound();
+  void DecideBattleOver();
+  void Settle();
+  void LeaveBattle();
+  void WriteStatusLines();
+
+  // The nine characters of t (shorter texts end in code 0) from the outlined
+  // ASCII sheet at (x, y), 20 pixels apart (battle/screen/AilmentIcons.cpp).
+  static void DrawPopupText(const char* t, int x, int y, std::uint32_t colour);
+
+  // The pop-up colours kept between frames (not saved, not cleared by the
+  // world resets).
+  struct Latches {
+    std::uint32_t PopupValueColour = 0xFFFFFFFF;
+    std::uint32_t DrainPopupColour = 0xFF00FF9F;
+  };
+  static Latches& Latch();
+  static void ResetLatches();  // for tests
+
+ private:
+  bool PartyOut(int s) const;  // down, stoned, escaped or absent
+  bool EnemyOut(int e) const;  // dead, stoned, fled or absent
+  void DrawOverEnemy(int e, const char* t, std::uint32_t colour);
+  void DrawOverMember(int s, const char* t, std::uint32_t colour);
 };

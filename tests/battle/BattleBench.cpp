@@ -112,4 +112,10 @@ int BattleBench::RunUntil(const std::function<bool()>& done, int max_frames) {
   return -1;
 }
 
-bool BattleBench::RoundOver() { return battle().Control[BattleControl::EndOfRound] == 1; }
+// The end of the round is under way, or it has run (its clock has ticked and
+// the commands are wanted again).
+bool BattleBench::RoundOver() {
+  const BattleControl& c = battle().Control;
+  return c[BattleControl::EndOfRound] == 1 || (world().State.CommandsEntered == 0 &&
+                                               (c[BattleControl::EndOfRoundTick] != 0 || c[BattleControl::EndOfRoundStep] != 0));
+}

@@ -89,9 +89,10 @@ TEST_F(TurnEngineBenchTest, RoundOfAttacksHandsTheTurnRoundInSpeedOrder) {
     EXPECT_EQ(turns[i].frames, b < 5 ? 88 : filled ? 96 : 1) << "battler " << b;
   }
   for (int s = 0; s < 5; ++s) EXPECT_EQ(bench->world().State.BattleStance[s], 0) << s;
-  // The end of the round is left for the results: the acting section stands.
-  bench->Frame();
-  EXPECT_EQ(control()[BattleControl::TurnPosition], 10);
+  // Nobody was poisoned: the end of the round took one frame and the turn
+  // order starts over.
+  EXPECT_EQ(control()[BattleControl::TurnPosition], 0);
+  EXPECT_EQ(bench->world().State.CommandsEntered, 0);
 }
 
 TEST_F(TurnEngineBenchTest, EscapeSucceedsOrFailsByItsRoll) {

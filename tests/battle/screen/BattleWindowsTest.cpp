@@ -1,0 +1,254 @@
+// The battle windows as queued quads: the enemies' names, the spell and item
+// lists with their costs and counts, the kept order of the lists, the help
+// text's typewriter and the result box's texts with the flags they set.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/CDx_Gr.h"
+#include "engine/System.h"
+#include "menus/Menu.h"
+#include "tests/battle/rules/TurnEngineFixture.h"
+#include "tests/menus/QueuedQuads.h"
+
+namespace {
+
+using menutest::QueuedQuad;
+using menutest::QueuedQuads;
+
+constexpr int H = 720;
+
+class BattleWindowsTest : public TurnEngineTest {
+ protected:
+  void SetUp() override {
+    TurnEngineTest::SetUp();
+    state().StandingPartyCount = 5;
+    state().StandingEnemyCount = 6;
+    state().FormationIndex = 3;
+    for (int s = 0; s < 6; ++s) state().FormationTable.EnemyIds[3][s] = 10 + s;
+  }
+  template <typename T>
+  void SetName(T& table, int k, const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) table.Name(k)[i] = text[i];
+    table.Lengths[k] = static_cast<std::int32_t>(text.size());
+  }
+  void Draw() {
+    game->dx_gr->ClearSprites();
+    CMenuIcDXBtl().DrawBattleWindows();
+  }
+  std::vector<QueuedQuad> Quads() { return QueuedQuads(*game->dx_gr); }
+
+  // Whether the glyph run of text lies at (x, y), 20 pixels apart.
+  bool GlyphsAt(const std::u16string& text, int x, int y, std::uint32_t colour = 0xFFFFFFFF) {
+    const auto quads = Quads();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      CMenuIcDX::GlyphCell cell;
+      CMenuIcDX().GetGlyphCell(text[i], &cell);
+      const QueuedQuad want{x + 20 * static_cast<int>(i), y, 25, 25, cell.SourceX, cell.SourceY, 25, 25, colour};
+      if (std::find(quads.begin(), quads.end(), want) == quads.end()) return false;
+    }
+    return true;
+  }
+  // The n ASCII-sheet characters at (x, y), 10 apart, and their colour.
+  std::string AsciiAt(int x, int y, int n, std::uint32_t* colour = nullptr) {
+    std::string out(n, '?');
+    for (const QueuedQuad& q : Quads())
+      if (q.y == y && q.w == 16 && q.h == 32 && q.x >= x && q.x < x + 10 * n && (q.x - x) % 10 == 0) {
+        out[(q.x - x) / 10] = static_cast<char>(q.sx / 16 + 16 * (q.sy / 32));
+        if (colour) *colour = q.colour;
+      }
+    return out;
+  }
+  MenuStateBlock& menu() { return world().MenuStateBlock; }
+  // The spell list of the member in slot 0, open at its top.
+  void SpellListOpen() {
+    menu().MainMenuState = 10;
+    menu().PartyCursor = 1;
+    menu().PageWindowState = 4;
+    menu().PageWindowCounter = 8;
+    state().MagicListOpen = 1;
+  }
+};
+
+TEST_F(BattleWindowsTest, EnemyNamesCloseUpOverTheBeaten) {
+  SetName(world().Data.MonsterNameTable, 10, u"スライム");
+  SetName(world().Data.MonsterNameTable, 11, u"コウモリ");
+  enemy(0)[EnemyBattler::Dead] = 1;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"コウモリ", 10, H - 136));
+  EXPECT_FALSE(GlyphsAt(u"スライム", 10, H - 136));
+  // Once the battle is over the names go.
+  at(BattleControl::BattleOverCounter) = 1;
+  Draw();
+  EXPECT_FALSE(GlyphsAt(u"コウモリ", 10, H - 136));
+}
+
+TEST_F(BattleWindowsTest, SpellCostsAreGreyWhenTheMemberCannotCastThem) {
+  MagicRecord* m = world().Data.MagicRecords;
+  m[5][MagicRecord::MpCost] = 4;   // too dear
+  m[6][MagicRecord::MpCost] = 3;   // just affordable
+  m[7][MagicRecord::MpCost] = 2;
+  m[7][MagicRecord::Type] = 11;    // revive: nobody is down
+  m[8][MagicRecord::EnCost] = 5;   // no MP cost: no figure
+  LearnedSkills& known = world().Data.LearnedSkills;
+  known.Counts[40] = 4;
+  for (int k = 0; k < 4; ++k) known.Lists[40][k].SpellId = 8 - k;  // kept sorted by the windows
+  world().Characters[40][CharacterRecord::Mp] = 3;
+  world().Characters[40][CharacterRecord::En] = 9;
+  SetName(world().Data.MagicNameTable, 5, u"ファイア");
+  SpellListOpen();
+  Draw();
+  std::uint32_t colour = 0;
+  EXPECT_EQ(AsciiAt(702, H - 136, 2, &colour), " 4");
+  EXPECT_EQ(colour, 0xFF9F9F9Fu);
+  EXPECT_TRUE(GlyphsAt(u"ファイア", 486, H - 136, 0xFF9F9F9F));
+  EXPECT_EQ(AsciiAt(702 + 272, H - 136, 2, &colour), " 3");
+  EXPECT_EQ(colour, 0xFFFFFFFFu);
+  EXPECT_EQ(AsciiAt(702 + 544, H - 136, 2, &colour), " 2");
+  EXPECT_EQ(colour, 0xFF9F9F9Fu);
+  EXPECT_EQ(AsciiAt(702, H - 116, 2, &colour), "  ");
+  EXPECT_EQ(colour, 0xFFFFFFFFu);
+  // The highlighted entry is the member's spell.
+  EXPECT_EQ(party(0)[PartyBattler::MagicId], 5);
+}
+
+TEST_F(BattleWindowsTest, ItemCountsAreBlankForTheIdsAbove299) {
+  Inventory& inv = world().Data.Inventory;
+  inv.Count = 3;
+  inv.Entries[0] = {0, 301};
+  inv.Entries[1] = {1, 4};
+  inv.Entries[2] = {2, 299};
+  inv.Quantities[0] = 1;
+  inv.Quantities[1] = 120;  // held to 99
+  inv.Quantities[2] = 7;
+  menu().MainMenuState = 10;
+  menu().PartyCursor = 3;
+  menu().PageWindowCounter = 8;
+  menu().ColumnCursor = 1;
+  Draw();
+  // Sorted: 4, 299, 301.
+  EXPECT_EQ(inv.Entries[0].ItemId, 4);
+  EXPECT_EQ(AsciiAt(702, H - 136, 2), "99");
+  EXPECT_EQ(AsciiAt(702 + 272, H - 136, 2), " 7");
+  EXPECT_EQ(AsciiAt(702 + 544, H - 136, 2), "  ");
+  EXPECT_EQ(party(0)[PartyBattler::ItemId], 299);
+  EXPECT_EQ(party(0)[PartyBattler::InventoryEntry], 1);
+}
+
+TEST_F(BattleWindowsTest, ASpellLearnedTwiceIsListedOnce) {
+  LearnedSkills& known = world().Data.LearnedSkills;
+  known.Counts[41] = 4;
+  const int ids[4] = {9, 3, 9, 1};
+  for (int k = 0; k < 4; ++k) known.Lists[41][k].SpellId = ids[k];
+  Draw();
+  ASSERT_EQ(known.Counts[41], 3);
+  EXPECT_EQ(known.Lists[41][0].SpellId, 1);
+  EXPECT_EQ(known.Lists[41][1].SpellId, 3);
+  EXPECT_EQ(known.Lists[41][2].SpellId, 9);
+}
+
+TEST_F(BattleWindowsTest, StatusLinesComeFromTheAsciiSheet) {
+  const char16_t line[] = u"HP   120/  150";
+  std::copy(std::begin(line), std::end(line), state().PartyHudLines[4]);  // slot 1, HP
+  Draw();
+  EXPECT_EQ(AsciiAt(642, H - 136 + 25, 14), "HP   120/  150");
+  // With the spell list up the party lines make room.
+  SpellListOpen();
+  Draw();
+  EXPECT_EQ(AsciiAt(642, H - 136 + 25, 14), std::string(14, '?'));
+}
+
+TEST_F(BattleWindowsTest, TheHelpTextTypesFromTheTopAndRestartsAfterAMove) {
+  const char16_t text[] = u"......炎の呪文\r\n";
+  std::copy(std::begin(text), std::end(text), world().Data.MagicTextTable[6]);
+  LearnedSkills& known = world().Data.LearnedSkills;
+  known.Counts[40] = 2;
+  known.Lists[40][0].SpellId = 5;
+  known.Lists[40][1].SpellId = 6;
+  SpellListOpen();
+  menu().ConfirmBoxState = 4;
+  menu().ConfirmBoxCounter = 8;
+  TalkTextState& t = world().Data.TalkTextState;
+  for (int n = 0; n < 6; ++n) Draw();
+  EXPECT_EQ(t.DescriptionNumber, 6);  // spell 5's text
+  EXPECT_EQ(world().Data.MessageBuffer[0], u'炎');
+  const int typed = t.RevealCount;
+  EXPECT_GE(typed, 2);
+  Draw();
+  EXPECT_EQ(t.RevealCount, typed + 1);  // one character a frame
+  // The cursor moves to spell 6: the entry is taken after the help text, and
+  // a new number restarts the text the frame after it is seen.
+  menu().ColumnCursor = 1;
+  Draw();
+  EXPECT_EQ(party(0)[PartyBattler::MagicId], 6);
+  Draw();
+  EXPECT_EQ(t.DescriptionNumber, 7);
+  EXPECT_EQ(t.RevealCount, typed + 3);
+  Draw();
+  EXPECT_EQ(t.RevealCount, 1);  // started over from the top
+}
+
+TEST_F(BattleWindowsTest, APartyThatRanAwayShowsTheFlightTextAndIsMarkedFled) {
+  SetName(world().Data.SystemMessageTable, 40, u"にげだした");
+  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Escaped] = s != 3;
+  party(3)[PartyBattler::DownFlag] = 1;
+  menu().TargetWindowState = 1;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
+  EXPECT_EQ(state().FledFlag, 1);
+}
+
+TEST_F(BattleWindowsTest, EnemiesThatFledLeaveAWonBattleWithItsRewards) {
+  SetName(world().Data.SystemMessageTable, 35, u"けいけんち");
+  SetName(world().Data.SystemMessageTable, 40, u"にげだした");
+  world().Monsters[9][MonsterRecord::ExperienceGiven] = 30;
+  world().Monsters[9][MonsterRecord::GoldGiven] = 12;
+  enemy(0)[EnemyBattler::Dead] = 1;
+  for (int s = 1; s < 6; ++s) enemy(s)[EnemyBattler::Fled] = 1;
+  state().ResultBoxFlags[0] = 1;  // a level-up to show next
+  menu().TargetWindowState = 1;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"けいけんち", 566, H - 136));
+  EXPECT_EQ(AsciiAt(466, H - 136, 9), "       30");
+  EXPECT_EQ(AsciiAt(466, H - 116, 9), "       12");
+  // Past the pages the flight text shows, but the battle was not fled.
+  menu().TargetWindowState = 3;
+  state().ResultBoxFlags[0] = 0;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
+  EXPECT_EQ(state().FledFlag, 0);
+}
+
+TEST_F(BattleWindowsTest, ADefeatedPartyGetsTheDefeatTextAndFlag) {
+  SetName(world().Data.SystemMessageTable, 43, u"ぜんめつ");
+  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::DownFlag] = 1;
+  party(4)[PartyBattler::DownFlag] = 0;
+  party(4)[PartyBattler::Absent] = 1;
+  menu().TargetWindowState = 1;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"ぜんめつ", 466, H - 136));
+  EXPECT_EQ(at(BattleControl::PartyDefeated), 1);
+}
+
+TEST_F(BattleWindowsTest, ALevelUpPageNamesTheMemberAndItsNewSpells) {
+  SetName(world().Data.CharacterNameTable, 42, u"ミナ");
+  SetName(world().Data.SystemMessageTable, 41, u"レベルアップ");
+  SetName(world().Data.MagicNameTable, 9, u"ヒール");
+  SetName(world().Data.SystemMessageTable, 39, u"をおぼえた");
+  for (int e = 0; e < 6; ++e) enemy(e)[EnemyBattler::Dead] = 1;
+  state().ResultBoxFlags[2] = 1;
+  CharacterRecord& r = world().Characters[42];
+  r[CharacterRecord::Level] = 5;
+  r[CharacterRecord::LearnLevel + 3] = 5;
+  r[CharacterRecord::LearnSpell + 3] = 9;
+  state().LevelUpNotices.LeadingIndex[42] = 3;
+  menu().TargetWindowState = 2;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"ミナ", 466, H - 136));
+  EXPECT_TRUE(GlyphsAt(u"レベルアップ", 626, H - 136));
+  EXPECT_TRUE(GlyphsAt(u"ヒール", 486, H - 116));
+  EXPECT_TRUE(GlyphsAt(u"をおぼえた", 686, H - 116));
+  EXPECT_EQ(state().ResultBoxState, 2);  // the only level-up: the last page
+}
+
+}  // namespace
