@@ -239,6 +239,8 @@ TEST_F(Shop, XBacksOutOneWindowAtATimeAndOnlyTheChoiceClosesTheShop) {
   EXPECT_EQ(world().State.ItemListTop, 0);
 }
 
+// The list row also serves the sell grid's 22 rows, past the 15 goods: the
+// rows 15..21 below read nothing outside the goods.
 TEST_F(Shop, ListCursorsWrapAndPageJumps) {
   struct Case {
     const char* what;
@@ -395,6 +397,22 @@ TEST_F(Shop, ConfirmWhileTheBoxClosesBuysNothingMore) {
   EXPECT_EQ(Quantity(kHerb), 1);
   EXPECT_EQ(world().State.Money, 992);
   EXPECT_EQ(mode(), 3);
+}
+
+// A confirm made while the box still opens counts, and the box then shuts.
+TEST_F(Shop, ConfirmWhileTheBoxOpensIsCarriedOut) {
+  OpenAndWait({kHerb});
+  ToConfirmBox(false, false, 0);
+  Tap(kX);
+  ASSERT_EQ(mode(), 3);
+  Frame(kZ);
+  Frame(0, kRight);
+  Frame(kZ);
+  EXPECT_EQ(menu_().ShopConfirmState, kWindowClosing);
+  EXPECT_EQ(Quantity(kHerb), 1);
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_EQ(mode(), 3);
+  EXPECT_EQ(world().State.Money, 992);
 }
 
 TEST_F(Shop, GoodsCountShrinkingUnderTheCursorBuysNothing) {
