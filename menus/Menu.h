@@ -125,9 +125,21 @@ class CMenuIcDX : public Menu {
   // The description box of the field menu and the shop.
   void DrawHelpText(int which, int isSpell, int mode);
 
-  // Shop (menus/CMenuIcDXShop.cpp).
+  // Shop (menus/CMenuIcDXShop.cpp): ShopInput steps its four windows and
+  // moves the cursors; ShopFrame sorts the inventory, holds a refused
+  // purchase or sale on "no", carries out the confirmed one and draws.
   void ShopInput();
   void ShopFrame();
+  // What the shop keeps between frames (not saved, not cleared by the world
+  // resets): the highlight direction and two repeat phase sets, one for the
+  // list's up/down keys, one shared by every left/right cursor.
+  struct ShopLatches {
+    HighlightLatch Highlight;
+    KeyRepeatPhase UpDown;
+    KeyRepeatPhase LeftRight;
+  };
+  static ShopLatches& ShopLatch();
+  static void ResetShopLatches();  // for tests
 
   // Leaving the field (menus/CMenuIcDXLeave.cpp): once the screen is black,
   // back to a blank world and on to the title, or the picture scene when
