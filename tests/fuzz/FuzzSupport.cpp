@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,12 @@ namespace fuzzsupport {
 const std::string& ScratchDir() {
   static testsupport::TempDir dir;
   static const bool quiet = [] {
-    platform::SetMessageSink([](const std::u16string&, const std::u16string&) {});
+    // TAMSI_FUZZ_VERBOSE=1 shows them on standard error, to see why an
+    // input was refused.
+    const bool verbose = std::getenv("TAMSI_FUZZ_VERBOSE") != nullptr;
+    platform::SetMessageSink([verbose](const std::u16string& text, const std::u16string& caption) {
+      if (verbose) std::fprintf(stderr, "[%s] %s\n", text16::ToUtf8(caption.c_str()).c_str(), text16::ToUtf8(text.c_str()).c_str());
+    });
     return true;
   }();
   (void)quiet;

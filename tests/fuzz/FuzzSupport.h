@@ -2,7 +2,7 @@
 // where each input is written as the file the loader opens, the demo data
 // set the targets take their other files from, and message boxes dropped
 // (a refusal is an expected outcome; only crashes, sanitizer reports and
-// leaks count).
+// leaks count; TAMSI_FUZZ_VERBOSE=1 prints them).
 #pragma once
 #include <cstddef>
 #include <cstdint>
