@@ -2,12 +2,16 @@
 // with the header, the eight object-page files, the formation file, and the
 // map's and the common picture lists (whose changed pictures are decoded
 // from the demo's). Byte 0 of the input chooses the file it replaces; every
-// other file is demo map 901's. Each run loads into a fresh game standing
-// where a new game starts, with the demo map's pictures already loaded.
+// other file is demo map 901's. Each run loads into the same game, put back
+// before it to where a new game starts on map 901 with the demo map's
+// pictures loaded and no map yet (everything a map load writes is restored,
+// which is much faster than a fresh 9 MB world per run).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <type_traits>
 
 #include "engine/Game.h"
 #include "engine/System.h"
@@ -38,21 +42,40 @@ Game* NewGame() {
   // The new-game start of map 901.
   g->map_scene->FieldObjects[0][FieldObject::MapX] = 2208;
   g->map_scene->FieldObjects[0][FieldObject::MapY] = 2736;
+  // Nobody present: the leader picture, reloaded after the map pictures,
+  // needs no file.
+  for (auto& a : g->map_scene->State.PartyOrder.Absent) a = 1;
   return g;
 }
 
-void DeleteGame(Game* g) {
-  g->map_scene->ReleaseLayerBuffer();
-  g->DeleteObjects();
-  delete g;
-  g_game = nullptr;
+// What a map load writes, as it stood before the first run.
+struct Pristine {
+  FileNameTable files;
+  FieldObject objects[kFieldObjectCount];
+  FieldMapState map;
+  FormationTable formations;
+  PictureNameTable pictures;
+};
+static_assert(std::is_trivially_copyable_v<Pristine>);
+
+Game* g_fuzz_game = nullptr;
+std::unique_ptr<Pristine> g_pristine;
+
+void Save(const MapSceneEntity& w, Pristine& p) {
+  p.files = w.Tables.MapFileTable;
+  std::memcpy(p.objects, w.FieldObjects, sizeof p.objects);
+  p.map = w.State.FieldMapState;
+  p.formations = w.State.FormationTable;
+  p.pictures = w.Tables.PictureNameTable;
 }
 
-// The picture names of the demo map once it is loaded, so that a run
-// reloads only the pictures its input changes.
-char16_t (&DemoLoadedNames())[kListedEnd - kListedFirst][kFileNameUnits] {
-  static char16_t names[kListedEnd - kListedFirst][kFileNameUnits] = {};
-  return names;
+void Restore(MapSceneEntity& w, const Pristine& p) {
+  w.ReleaseLayerBuffer();
+  w.Tables.MapFileTable = p.files;
+  std::memcpy(w.FieldObjects, p.objects, sizeof p.objects);
+  w.State.FieldMapState = p.map;
+  w.State.FormationTable = p.formations;
+  w.Tables.PictureNameTable = p.pictures;
 }
 
 }  // namespace
@@ -65,23 +88,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                             fuzzsupport::ScratchDir() + "data/grp", ec);
   std::filesystem::create_symlink(fuzzsupport::DemoDataDir() + "null0000.png",
                                   fuzzsupport::ScratchDir() + "data/null0000.png", ec);
-  Game* g = NewGame();
+  g_fuzz_game = NewGame();
+  MapSceneEntity& w = *g_fuzz_game->map_scene;
   CLoadFile files;
   files.LoadMapPictureNames(kMapPictures);
   files.LoadCommonPictureNames(kCommonPictures);
-  std::memcpy(DemoLoadedNames(), g->map_scene->Tables.PictureNameTable.Wanted[kListedFirst],
-              sizeof DemoLoadedNames());
-  DeleteGame(g);
+  PictureNameTable& pictures = w.Tables.PictureNameTable;
+  std::memcpy(pictures.Loaded[kListedFirst], pictures.Wanted[kListedFirst],
+              sizeof(pictures.Loaded[0]) * (kListedEnd - kListedFirst));
+  g_pristine.reset(new Pristine());
+  Save(w, *g_pristine);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!Files().Replace(data, size)) return 0;
-  Game* g = NewGame();
-  std::memcpy(g->map_scene->Tables.PictureNameTable.Loaded[kListedFirst], DemoLoadedNames(),
-              sizeof DemoLoadedNames());
-  g->LoadMap(kMapList, kMapPictures, kCommonPictures);
-  DeleteGame(g);
+  g_game = g_fuzz_game;
+  g_fuzz_game->LoadMap(kMapList, kMapPictures, kCommonPictures);
+  Restore(*g_fuzz_game->map_scene, *g_pristine);
+  g_fuzz_game->system->BgmRestartRequest = 0;
   Files().Restore();
   return 0;
 }

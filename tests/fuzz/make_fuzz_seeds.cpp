@@ -171,6 +171,7 @@ void PictureSeeds() {
   std::map<std::string, std::string> firstOfStem;
   for (const auto& e : fs::directory_iterator(g_demo + "data/grp")) {
     const std::string n = e.path().filename().string();
+    if (e.path().extension() != ".png") continue;
     std::string stem;
     for (char c : n)
       if (c >= 'a' && c <= 'z') stem += c;
