@@ -17,6 +17,7 @@
 #include "engine/System.h"
 #include "platform/Text16.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tools/lib/DemoMaps.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
 
@@ -35,13 +36,13 @@ fuzzsupport::DemoFiles& Files() {
   return files;
 }
 
-Game* NewGame() {
+Game* MakeGame() {
   auto* g = new Game();
   g_game = g;
   text16::Copy(g->system->DataPath, Files().data_path().c_str());
   // The new-game start of map 901.
-  g->map_scene->FieldObjects[0][FieldObject::MapX] = 2208;
-  g->map_scene->FieldObjects[0][FieldObject::MapY] = 2736;
+  g->map_scene->FieldObjects[0][FieldObject::MapX] = kDemoStartTileX * 48;
+  g->map_scene->FieldObjects[0][FieldObject::MapY] = kDemoStartTileY * 48;
   // Nobody present: the leader picture, reloaded after the map pictures,
   // needs no file.
   for (auto& a : g->map_scene->State.PartyOrder.Absent) a = 1;
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                             fuzzsupport::ScratchDir() + "data/grp", ec);
   std::filesystem::create_symlink(fuzzsupport::DemoDataDir() + "null0000.png",
                                   fuzzsupport::ScratchDir() + "data/null0000.png", ec);
-  g_fuzz_game = NewGame();
+  g_fuzz_game = MakeGame();
   MapSceneEntity& w = *g_fuzz_game->map_scene;
   CLoadFile files;
   files.LoadMapPictureNames(kMapPictures);

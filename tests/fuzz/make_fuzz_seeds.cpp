@@ -19,6 +19,7 @@
 #include "platform/Text16.h"
 #include "tests/engine/PngFixtures.h"
 #include "tests/support/SoundFixture.h"
+#include "tools/lib/DemoMaps.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
 #include "world/PackedBytes.h"
@@ -89,8 +90,8 @@ void SaveSeeds() {
   g->map_scene->ResetForNewGame();
   g->LoadStartStats();
   g->map_scene->State.CurrentMap = 901;
-  g->map_scene->FieldObjects[0][FieldObject::MapX] = 2208;
-  g->map_scene->FieldObjects[0][FieldObject::MapY] = 2736;
+  g->map_scene->FieldObjects[0][FieldObject::MapX] = kDemoStartTileX * 48;
+  g->map_scene->FieldObjects[0][FieldObject::MapY] = kDemoStartTileY * 48;
   const std::string path = g_out + "save_newgame.tmp";
   if (!files.WriteSave(text16::FromUtf8(path).c_str(), 0)) g_ok = false;
   g->DeleteObjects();
