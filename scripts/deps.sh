@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
   zlib1g-dev libvorbis-dev libogg-dev libgl-dev libegl-dev libgl1-mesa-dri
   libegl-mesa0 libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
-  x11-xserver-utils fonts-vlgothic libfontconfig-dev)
+  x11-xserver-utils fonts-vlgothic libfontconfig-dev
+  clang-14 libclang-rt-14-dev llvm-14)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -16,3 +16,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Then the loaders of outside files are fuzzed for a short fixed time
+# (scripts/fuzz.sh, a clang build of its own); a crash fails the run.
+cd - >/dev/null
+TAMSI_SKIP_DEPS=1 bash scripts/fuzz.sh
