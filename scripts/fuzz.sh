@@ -39,11 +39,13 @@ export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0
 logs=$build/fuzz-logs
 mkdir -p "$logs"
 failed=()
+ran=0
 start=$(date +%s)
 for bin in "$build"/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
   if [ -n "${TAMSI_FUZZ_ONLY:-}" ] && [[ ",$TAMSI_FUZZ_ONLY," != *",$name,"* ]]; then continue; fi
+  ran=$(( ran + 1 ))
   reg=tests/fuzz/regressions/$name
   log=$logs/$name.log
   : >"$log"
@@ -76,6 +78,8 @@ for bin in "$build"/fuzz_*; do
   fi
 done
 echo "fuzzing took $(( $(date +%s) - start )) s"
+# The plain summary line that ends the run, as the unit tests' does.
+echo "fuzz: $(( ran - ${#failed[@]} )) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing failed: ${failed[*]}"
   exit 1
