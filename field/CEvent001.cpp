@@ -478,7 +478,9 @@ int CEvent001::Run() {
   // Exits: the first one touched is carried through to its map change,
   // whatever the keys do meanwhile.
   EventLatches& L = EventLatchSet();
-  if (L.exitRow >= 0 && L.exitMap != map) L.exitRow = -1;
+  // A change that failed meanwhile (the exit is held) is over; a change to
+  // another map is too.
+  if (L.exitRow >= 0 && (L.exitMap != map || ExitHeld(*map_scene, L.exitObject))) L.exitRow = -1;
   if (L.exitRow < 0 && touched_ > 0) {
     for (int r = 0; r < kExitCount; ++r) {
       const ExitRow& e = kExits[r];

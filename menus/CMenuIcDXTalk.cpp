@@ -88,7 +88,10 @@ void CMenuIcDX::DrawTypewriterText(int source, int x, int y, int kind) {
       font.dx_gr = dx_gr;
       font.system = system;
       font.map_scene = map_scene;
-      if (dx_gr) font.MakeGlyphTexture(kSingleGlyphSlotFirst + k, &d.MessageBuffer[k], height, width, face);
+      // Line ends take a slot like any character but show nothing (our
+      // font would draw them as a missing-glyph box).
+      const char16_t* glyph = d.MessageBuffer[k] < 0x20 ? nullptr : &d.MessageBuffer[k];
+      if (dx_gr) font.MakeGlyphTexture(kSingleGlyphSlotFirst + k, glyph, height, width, face);
     }
   }
 
@@ -220,7 +223,9 @@ void CMenuIcDX::TalkWindow(int startMessage, int pageCount, int ask, int quick) 
     closing();
   } else if (S == 8) {
     closing();
-  } else if (zx && S == 4 && quick == 1 && presses >= lastPress && complete && ask == 0) {
+  } else if (zx && S == 4 && quick == 1 && presses >= lastPress && complete &&
+             (ask == 0 || (ms.PartyColumnState >= 4 && ms.PartyColumnState <= 16))) {
+    // A quick talk that asks closes too, once its question box is active.
     S = 8;
     t.TalkOpen = 0;
     C = 0;

@@ -186,6 +186,25 @@ TEST_F(Talk, QuickTalkClosesAtOnce) {
   EXPECT_EQ(ms().TalkState, 16);
 }
 
+TEST_F(Talk, AQuickTalkThatAsksStillCloses) {
+  SetText(21, u"Q\r\n\r\n\r\n\r\n\r\n");
+  ms().TalkState = 1;
+  ms().PartyColumnState = 1;
+  world().State.QuestionPending = 1;
+  auto frame = [&](int keys) {
+    Keys(keys);
+    menu().TalkWindow(21, 1, 1, 1);
+    if (talk().CompletionFlag && talk().PagesLeft == 1) menu().ChoiceBox();
+    if (ms().TalkState >= 1 && ms().TalkState <= 16 && ms().MainMenuCounter == 8) menu().DrawMessageWindow();
+  };
+  for (int i = 0; i < 40; ++i) frame(0);
+  ASSERT_EQ(ms().PartyColumnState, 4);
+  frame(1);
+  EXPECT_EQ(ms().TalkState, 8);
+  frame(1);
+  EXPECT_EQ(ms().TalkState, 16);
+}
+
 TEST_F(Talk, QuestionBoxMovesItsRowAndConfirmsWithZOrXClosingTheTalkToo) {
   SetText(30, u"Ask\r\n\r\n\r\n\r\n\r\n");
   WorldState& st = world().State;
