@@ -183,4 +183,26 @@ TEST_F(EventPlay, EveryTalkItemAndMemberTheTablesNameIsInTheDemoData) {
   for (int c : {43, 44}) EXPECT_NE(d.CharacterNameTable.Name(c)[0], 0) << "character " << c;
 }
 
+TEST_F(EventPlay, EveryExitLeadsToAMapThatLoadsWithItsTargetInside) {
+  for (int r = 0; r < field::kExitCount; ++r) {
+    const field::ExitRow& e = field::kExits[r];
+    SCOPED_TRACE(testing::Message() << "exit " << e.first << " of map " << e.map << " to " << e.targetMap);
+    ASSERT_TRUE(world().LoadMapByNumber(e.targetMap));
+    const FieldMapState& m = st().FieldMapState;
+    EXPECT_GE(e.x, 0);
+    EXPECT_GE(e.y, 0);
+    EXPECT_LE(e.x, 48 * (m.MapWidth - 2));
+    EXPECT_LE(e.y, 48 * (m.MapHeight - 1));
+  }
+  // And every exit object the tables name stands on its map.
+  for (int r = 0; r < field::kExitCount; ++r) {
+    const field::ExitRow& e = field::kExits[r];
+    ASSERT_TRUE(world().LoadMapByNumber(e.map));
+    for (int o = e.first; o <= e.last; ++o)
+      EXPECT_NE(world().FieldObjects[o].Pages[0][FieldObjectPage::TriggerKind], 0)
+          << "object " << o << " of map " << e.map;
+  }
+  EXPECT_TRUE(play().messages().boxes().empty());
+}
+
 }  // namespace
