@@ -235,6 +235,18 @@ class CTitleIcDX : public Menu {
   void DrawBackdrop();
 };
 
+// What the talk window and the question box keep between frames (not
+// saved, not cleared by the world resets).
+struct TalkLatches {
+  // Even while a press is awaited, odd while the release of the press that
+  // turned the page is awaited.
+  std::int32_t TalkPressCount = 0;
+  HighlightLatch Highlight;  // the question box's
+  KeyRepeatPhase Repeat;     // the question box's row
+};
+TalkLatches& TalkLatch();
+void ResetTalkLatches();  // for tests
+
 // What the title keeps between frames (not saved, not cleared by the world
 // resets).
 struct TitleLatches {

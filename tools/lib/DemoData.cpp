@@ -297,8 +297,12 @@ bool BuildTalks(const std::string& dir) {
   for (const Row& r : rows) {
     std::vector<std::u16string> body;
     if (!TextLines(r, r.fields[2], kTextLines - 1, body)) return false;
+    // The speaker's line is the page's first of five: it must fit as the
+    // text lines do.
+    std::vector<std::u16string> speaker;
+    if (!TextLines(r, r.fields[1], 1, speaker)) return false;
     auto& t = texts[r.id];
-    t.push_back(text16::FromUtf8(r.fields[1]));
+    t.push_back(speaker.empty() ? std::u16string() : speaker[0]);
     t.insert(t.end(), body.begin(), body.end());
   }
   return WriteBlocks(dir + "scn/talk0000.txt", texts, kTalkTextCount);
