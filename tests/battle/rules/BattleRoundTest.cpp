@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/rules/BattleTypes.h"
+#include "battle/screen/CObjectIcDXBtl30.h"
 #include "tests/battle/BattleBench.h"
 #include "world/BattleRng.h"
 #include "world/BattleSceneEntity.h"
@@ -394,6 +395,61 @@ TEST_F(BattleRoundTest, BlowThatTurnsItsTargetToStoneStrikesNobodyElse) {
     EXPECT_EQ(party(0)[PartyBattler::EnemyTarget], 0) << "the blow's target stays the stoned enemy";
   }
   EXPECT_GT(stoned_rounds, 0);
+}
+
+// What the scene draws over a round of critical blows follows the turn
+// engine's fields: the acting member in the pose cell the pose step left,
+// its hit mark over the target its blow struck, and the white flash on the
+// one frame (phase 6, tick 0) of each landed critical blow.
+TEST_F(BattleRoundTest, SceneOfARoundOfCriticalBlowsFollowsTheTurn) {
+  SequenceDraws draws(111);
+  std::vector<SpriteParams> log;
+  CObjectIcDXBtl30::sprite_log = &log;
+  for (int s = 0; s < 5; ++s) {
+    party(s)[PartyBattler::Critical] = 100;
+    bench->Command(s, {BattleCommand::Attack, s % 4});
+  }
+  bench->EnterCommands();
+  int flashes = 0, flash_frames_right = 0, acting_frames = 0, marks_right = 0, bodies_right = 0;
+  observe = [&](int) {
+    const int actor = control()[BattleControl::CurrentActor];
+    const int phase = control()[BattleControl::ActionPhase], tick = control()[BattleControl::PhaseTick];
+    for (const SpriteParams& p : log)
+      if (p.texture_slot == 120 && p.w == 1280 && p.h == 720 && p.colour == 0xFFFFFFFFu) {
+        ++flashes;
+        if (phase == 6 && tick == 0 && actor < 5) ++flash_frames_right;
+      }
+    if (actor < 5 && bench->battle().Control[BattleControl::EndOfRound] == 0) {
+      ++acting_frames;
+      const int t = party(actor)[PartyBattler::EnemyTarget];
+      int marks = 0;
+      for (const SpriteParams& p : log)
+        if (p.texture_slot == 125) {
+          ++marks;
+          if (p.x == enemy(t)[EnemyBattler::ScreenX] + 39 + 3 * (bench->world().State.FormationTable.SizeTypes[kFormation][t] == 1 ||
+                                                                       bench->world().State.FormationTable.SizeTypes[kFormation][t] == 3
+                                                                   ? 32
+                                                                   : 0))
+            ++marks_right;
+        }
+      EXPECT_EQ(marks, 1);
+      const int sheet = 72 + bench->world().State.PartyOrder.PartyIds[actor];
+      for (const SpriteParams& p : log)
+        if (p.texture_slot == sheet && p.source_x == control()[BattleControl::PoseCellX + actor] &&
+            p.source_y == control()[BattleControl::PoseCellY + actor] && p.h == 240)
+          ++bodies_right;
+    }
+    log.clear();
+  };
+  const std::vector<Change> changes = RunRound();
+  CObjectIcDXBtl30::sprite_log = nullptr;
+  ASSERT_TRUE(bench->RoundOver());
+  ASSERT_EQ(changes.size(), 5u);
+  for (const Change& c : changes) EXPECT_EQ(c.lost, c.register_popup);
+  EXPECT_EQ(flashes, 5);
+  EXPECT_EQ(flash_frames_right, 5);
+  EXPECT_EQ(marks_right, acting_frames);
+  EXPECT_GE(bodies_right, acting_frames);
 }
 
 // The shadow man of the first scripted battle acts twice in his turn: each
