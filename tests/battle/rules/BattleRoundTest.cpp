@@ -369,20 +369,14 @@ TEST_F(BattleRoundTest, BlowThatTurnsItsTargetToStoneStrikesNobodyElse) {
     for (int s = 1; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
     bench->Command(0, {BattleCommand::Attack, 0});
     bench->EnterCommands();
-    int shaken_others = 0, shown_wrong = 0, lost = 0;
+    int shaken_others = 0, shown_wrong = 0;
+    const int hp0 = enemy(0)[EnemyBattler::Hp];
     observe = [&](int) {
       if (control()[BattleControl::CurrentActor] != 0) return;
       for (int e = 1; e < 6; ++e)
         if (enemy(e)[EnemyBattler::ShakeX] != 0) ++shaken_others;
       const int ph = control()[BattleControl::ActionPhase];
-      if (ph >= 6 && ph <= 11 && enemy(0)[EnemyBattler::PopUp] != lost) ++shown_wrong;
-    };
-    // The change is caught as it happens, so the check above can use it.
-    const int hp0 = enemy(0)[EnemyBattler::Hp];
-    auto first = observe;
-    observe = [&](int n) {
-      lost = hp0 - enemy(0)[EnemyBattler::Hp];
-      first(n);
+      if (ph >= 6 && ph <= 11 && enemy(0)[EnemyBattler::PopUp] != hp0 - enemy(0)[EnemyBattler::Hp]) ++shown_wrong;
     };
     const std::vector<Change> changes = RunRound();
     ASSERT_TRUE(bench->RoundOver());
@@ -464,10 +458,13 @@ TEST_F(BattleRoundTest, EnemyWithAnExtraActionStrikesTwiceInItsTurn) {
   enemy(0)[EnemyBattler::Accuracy] = 100;
   enemy(0)[EnemyBattler::Critical] = 0;
   enemy(0)[EnemyBattler::Pow] = 300;
-  // Slowest of all, so that his turn is not the round's last... the order
-  // puts him where his speed does; make him the fastest.
+  // The fastest, so that his turn is not the round's last (which would
+  // leave him one action).
   enemy(0)[EnemyBattler::Spd] = 500;
-  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Evasion] = 0;
+  for (int s = 0; s < 5; ++s) {
+    party(s)[PartyBattler::Evasion] = 0;
+    party(s)[PartyBattler::Hp] = party(s)[PartyBattler::MaxHp] = 9000;
+  }
   EnemiesAlways(EnemyActionKind::Attack);
   for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
   bench->EnterCommands();
