@@ -52,6 +52,11 @@ void Resolution::Blow(Side ts) {
   const int index = party_attacker ? BattleControl::PartyBlowIndex : BattleControl::EnemyBlowIndex;
   const BattlerView a = Actor();
 
+  // Once the number has landed (tick 1 of phase 5), a target that the
+  // landing put out of action (turned to Stone) is not traded for another:
+  // a new decision would only be shown, never taken from anyone.
+  const int phase = c[BattleControl::ActionPhase];
+  const bool landed = phase > 5 || (phase == 5 && c[BattleControl::PhaseTick] >= 1);
   const int old = c[counter];
   c[counter] = old + 1;
   if (old == 3) {
@@ -60,7 +65,7 @@ void Resolution::Blow(Side ts) {
     bool decide = false;
     if (t_was_in_action) {
       decide = c[BattleControl::BlowDone] == 0 && index_allows;
-    } else if (c[BattleControl::RepickedTarget] == 0 && index_allows) {
+    } else if (c[BattleControl::RepickedTarget] == 0 && index_allows && !landed) {
       RepickInAction(ts);
       a.CritFlag() = 0;
       a.Success() = 0;
