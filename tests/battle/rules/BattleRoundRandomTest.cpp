@@ -94,6 +94,9 @@ TEST_P(BattleRoundRandomTest, HpChangesOnlyAtLandingByWhatThePopUpShows) {
       int before[11];
       for (int i = 0; i < 11; ++i) before[i] = i < 5 ? b.Party[i][PartyBattler::Hp] : b.Enemies[i - 5][EnemyBattler::Hp];
       bench->Frame();
+      // The end of the round (poison, knock-outs) is the settlement's, not a
+      // landing.
+      if (bench->RoundOver()) break;
       const int phase = c[BattleControl::ActionPhase], tick = c[BattleControl::PhaseTick];
       const int actor = c[BattleControl::CurrentActor];
       const int slot = actor < 5 ? 0 : c[BattleControl::EnemyActionSlot];

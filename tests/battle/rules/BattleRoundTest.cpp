@@ -260,6 +260,15 @@ TEST_F(BattleRoundTest, ItemFromTheInventoryIsTakenOnceAndHealsOnce) {
   inv.Entries[3] = {3, 1};  // the herb
   inv.Quantities[3] = 4;
   if (inv.Count < 4) inv.Count = 4;
+  // The battle windows keep the inventory sorted, so the herbs are counted
+  // wherever they stand.
+  auto herbs = [&inv] {
+    int n = 0;
+    for (int k = 0; k < inv.Count; ++k)
+      if (inv.Entries[k].ItemId == 1) n += inv.Quantities[k];
+    return n;
+  };
+  const int herbs_before = herbs();
   party(2)[PartyBattler::Hp] = 100;
   for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
   bench->Command(0, {BattleCommand::Item, 0, 2, 1, 0, 0, 1});
@@ -267,7 +276,7 @@ TEST_F(BattleRoundTest, ItemFromTheInventoryIsTakenOnceAndHealsOnce) {
   bench->EnterCommands();
   const std::vector<Change> changes = RunRound();
   ASSERT_TRUE(bench->RoundOver());
-  EXPECT_EQ(inv.Quantities[3], 3);
+  EXPECT_EQ(herbs(), herbs_before - 1);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].battler, 2);
   EXPECT_EQ(changes[0].lost, -30);
