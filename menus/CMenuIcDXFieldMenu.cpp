@@ -472,7 +472,7 @@ int CMenuIcDX::MenuFrame() {
   // 4. The party column; the Row page's toggle.
   if (Open(ms.PartyColumnState)) {
     if (page == 7) {
-      QuitPageStep();
+      QuitPageBox();
     } else {
       DrawCursorBar(24, 96 * ms.PartyCursor + 214, 158, 88, &ms.PartyColumnCounter);
       if (page == 5 && Present(m, ms.PartyCursor)) {
@@ -581,6 +581,7 @@ int CMenuIcDX::MenuFrame() {
       if (page == 6) ConfigPageDraw();
     }
   }
+  if (page == 7) QuitPageStep();
   if (page == 8 && bodies && Open(ms.PageWindowState)) DrawSaveSlotList();
 
   // 14. The status lines of the party panel.
@@ -707,12 +708,14 @@ void CMenuIcDX::DrawHelpText(int which, int isSpell, int mode) {
     ox = 176;
     oy = 26;
   }
-  if (ms.MainMenuCounter < 8 && mode == 0) return;
-  if (t.RedrawAll == 1) {
-    ResetTypewriter();
-    for (int guard = 0; guard < kTextUnits && t.CompletionFlag == 0; ++guard) DrawTypewriterText(1, ox, oy, isSpell);
-  } else {
-    DrawTypewriterText(1, ox, oy, isSpell);
+  if (ms.MainMenuCounter >= 8) {
+    if (t.RedrawAll == 1) {
+      ResetTypewriter();
+      for (int guard = 0; guard < kTextUnits && t.CompletionFlag == 0; ++guard)
+        DrawTypewriterText(1, ox, oy, isSpell);
+    } else {
+      DrawTypewriterText(1, ox, oy, isSpell);
+    }
   }
   if (t.CompletionFlag != 0) {
     const int b = t.BlinkCounter;

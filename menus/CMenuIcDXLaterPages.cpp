@@ -7,6 +7,7 @@ void CMenuIcDX::EquipPageStep() {}
 void CMenuIcDX::EquipPageDraw() {}
 bool CMenuIcDX::ConfigPageStep() { return true; }
 void CMenuIcDX::ConfigPageDraw() {}
+void CMenuIcDX::QuitPageBox() {}
 void CMenuIcDX::QuitPageStep() {}
 bool CMenuIcDX::SavePageStep() { return true; }
 void CMenuIcDX::SavePageDraw() {}

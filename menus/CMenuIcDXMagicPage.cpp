@@ -232,10 +232,12 @@ bool CMenuIcDX::MagicCastStep() {
   if (spell == 0 || !SpellUsable(type)) return true;
   if (!SpellAffordable(m, caster, spell)) {
     // Cast until the pool ran dry: the markers stay until the window closes.
-    DrawBandFrame(28, 96 * ms.TargetCursor + 218, 158, 88, &ms.TargetWindowCounter);
-    if (ms.TargetColumn == 1)
+    if (ms.TargetColumn == 0) {
+      DrawBandFrame(28, 96 * ms.TargetCursor + 218, 158, 88, &ms.TargetWindowCounter);
+    } else {
       for (int s = 0; s < kPartySlots; ++s)
         if (Present(m, s)) DrawBandFrame(28, 96 * s + 218, 158, 88, &ms.TargetWindowCounter);
+    }
     return true;
   }
 

@@ -139,14 +139,15 @@ class CMenuIcDX : public Menu {
   void MagicListDraw();
   // The pages that come with their own work (menus/CMenuIcDXLaterPages.cpp):
   // equipment, configuration, quit and save, and the upkeep of the party's
-  // figures after every action. The *Frame routines return false where the
+  // figures after every action. The bool routines return false where the
   // menu's frame ends early.
   void ConfigPageInput();
   void EquipPageStep();
   void EquipPageDraw();
   bool ConfigPageStep();
   void ConfigPageDraw();
-  void QuitPageStep();
+  void QuitPageBox();   // the question in the party column
+  void QuitPageStep();  // leaving for the title once answered
   bool SavePageStep();
   void SavePageDraw();
   void CharacterUpkeep();

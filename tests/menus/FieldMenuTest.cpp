@@ -11,6 +11,7 @@
 #include "engine/System.h"
 #include "menus/Menu.h"
 #include "platform/Text16.h"
+#include "tests/menus/QueuedQuads.h"
 #include "tests/support/TestSupport.h"
 #include "world/BattleRng.h"
 #include "world/BattleSceneEntity.h"
@@ -99,7 +100,7 @@ class FieldMenu : public ::testing::Test {
   }
 
   // One field frame's menu calls with these keys held.
-  void Frame(int buttons = 0, int directions = 0) {
+  void Frame(int buttons = 0, int directions = 0, bool keepSprites = false) {
     sys().Input.ButtonBits = buttons;
     sys().Input.DirectionBits = directions;
     CMenuIcDX menu;
@@ -111,7 +112,7 @@ class FieldMenu : public ::testing::Test {
         menu.FinishMenuClose();
       }
     }
-    g_game->dx_gr->ClearSprites();
+    if (!keepSprites) g_game->dx_gr->ClearSprites();
   }
   void Frames(int n, int buttons = 0, int directions = 0) {
     for (int i = 0; i < n; ++i) Frame(buttons, directions);
@@ -226,6 +227,43 @@ TEST_F(FieldMenu, MagicPageRefusesCastersWhoCannotCast) {
   OpenPage(1);
   Press(Z);
   EXPECT_EQ(ms().PageWindowState, kWindowActive);
+}
+
+// The party panel: names (a back-row member 20 px in) and status lines,
+// blank for an absent member; nothing of it while the menu still opens.
+TEST_F(FieldMenu, PartyPanelIndentsTheBackRowAndBlanksAbsentMembers) {
+  ch(40)[CharacterRecord::BackRow] = 1;
+  CharacterNames& names = world().Data.CharacterNameTable;
+  for (int c : {40, 41, 44}) {
+    names.Name(c)[0] = u'ソ';
+    names.Name(c)[1] = u'ラ';
+    names.Lengths[c] = 2;
+  }
+  auto quadsAt = [&](int x, int y, int w) {
+    int n = 0;
+    for (const auto& q : menutest::QueuedQuads(*g_game->dx_gr))
+      if (q.x == x && q.y == y && q.w == w) ++n;
+    return n;
+  };
+  auto asciiRun = [&](int y) {
+    std::string out;
+    for (int i = 0; i < 14; ++i)
+      for (const auto& q : menutest::QueuedQuads(*g_game->dx_gr))
+        if (q.x == 34 + 10 * i && q.y == y && q.w == 16) out += static_cast<char>(q.sx / 16 + 16 * (q.sy / 32));
+    return out;
+  };
+  Frame(A, 0, true);  // opening: windows only
+  EXPECT_EQ(quadsAt(54, 216, 25), 0);
+  EXPECT_EQ(asciiRun(236), "");
+  g_game->dx_gr->ClearSprites();
+  Frames(12);
+  Frame(0, 0, true);
+  EXPECT_GT(quadsAt(54, 216, 25), 0);   // 40, back row
+  EXPECT_EQ(quadsAt(34, 216, 25), 0);
+  EXPECT_GT(quadsAt(34, 312, 25), 0);   // 41, front row
+  EXPECT_EQ(quadsAt(34, 504, 25) + quadsAt(54, 504, 25), 0);  // slot 3: 44 is absent
+  EXPECT_EQ(asciiRun(236), "HP   100/  100");
+  EXPECT_EQ(asciiRun(96 * 3 + 236), std::string(14, ' '));
 }
 
 // ---------------------------------------------------------------------------
