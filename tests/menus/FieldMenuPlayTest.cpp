@@ -219,6 +219,21 @@ TEST_F(FieldMenuPlay, StatusAndItemsPagesAreDrawn) {
   Run("wait 1");
   EXPECT_EQ(menu().UseBarState, kWindowActive);
   Shot(*play_, "items");
+
+  // The leader's spells, those beyond the MP left greyed.
+  LearnedSkills& ls = world().Data.LearnedSkills;
+  const int spells[] = {1, 11, 2, 7, 3, 17, 9, 64, 65};
+  ls.Counts[40] = 9;
+  for (int k = 0; k < 9; ++k) ls.Lists[40][k].SpellId = spells[k];
+  ch(40)[CharacterRecord::Mp] = 7;
+  Press("X");
+  Press("X");
+  Press("Down");
+  Press("Z");
+  Press("Z");
+  Run("wait 1");
+  EXPECT_EQ(menu().PageWindowState, kWindowActive);
+  Shot(*play_, "magic");
 }
 
 }  // namespace
