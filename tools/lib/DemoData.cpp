@@ -265,6 +265,11 @@ bool BuildMagic(const std::string& dir) {
     // A lowering spell divides the stat by its power.
     const bool lowers = (type >= 17 && type <= 19) || type == 30 || type == 31;
     if (lowers && power < 1) return Fail(r.where, "a lowering spell needs a power of 1 or more");
+    // On the field a return spell acts only on the whole party, which only
+    // these ids are given; under any other id it would never work there.
+    const bool partyId = r.id == 4 || r.id == 5 || r.id == 6 || r.id == 9 || r.id == 77 || r.id == 78 || r.id == 109;
+    if (type == 27 && !partyId)
+      return Fail(r.where, "a return spell needs one of the ids 4, 5, 6, 9, 77, 78 or 109");
     for (int i = 0; i < 6; ++i)
       if (!PutByte(r, table, static_cast<int>(r.id) * kPackedRecordBytes + 64 + i, v[i])) return false;
     names[r.id] = name;
