@@ -281,11 +281,13 @@ void CMenuIcDXBtl::DrawBattleWindows() {
     enemies_fled += x[EnemyBattler::Fled] == 1;
     enemies_over += beaten || x[EnemyBattler::Fled] == 1 || x[EnemyBattler::Absent] == 1;
   }
-  int members_gone = 0;  // escaped, down or in Stone
+  // Escaped, down or in Stone; a slot not with the party counts as gone,
+  // or a party short of five could never be shown its flight.
+  int members_gone = 0;
   for (int s = 0; s < kPartySlots; ++s) {
     const PartyBattler& m = b.Party[s];
     members_gone += m[PartyBattler::Escaped] == 1 || m[PartyBattler::DownFlag] == 1 ||
-                    m[PartyBattler::Ailments + Ailment::Stone] == 1;
+                    m[PartyBattler::Ailments + Ailment::Stone] == 1 || m[PartyBattler::Absent] == 1;
   }
   int enemies_gone = 0;  // dead, in Stone or fled
   for (int s = 0; s < kEnemySlots; ++s) {

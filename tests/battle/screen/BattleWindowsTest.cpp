@@ -213,12 +213,20 @@ TEST_F(BattleWindowsTest, TheHelpTextTypesFromTheTopAndRestartsAfterAMove) {
 
 TEST_F(BattleWindowsTest, APartyThatRanAwayShowsTheFlightTextAndIsMarkedFled) {
   SetName(world().Data.SystemMessageTable, 40, u"にげだした");
-  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Escaped] = s != 3;
-  party(3)[PartyBattler::DownFlag] = 1;
-  menu().TargetWindowState = 1;
-  Draw();
-  EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
-  EXPECT_EQ(state().FledFlag, 1);
+  // Slot 3 down; or slots 3 and 4 not with the party, as in a new game.
+  for (const bool absent : {false, true}) {
+    SCOPED_TRACE(absent ? "two slots absent" : "one member down");
+    for (int s = 0; s < 5; ++s) {
+      party(s)[PartyBattler::Escaped] = s < 3 || (s == 4 && !absent);
+      party(s)[PartyBattler::Absent] = absent && s >= 3;
+    }
+    party(3)[PartyBattler::DownFlag] = !absent;
+    state().FledFlag = 0;
+    menu().TargetWindowState = 1;
+    Draw();
+    EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
+    EXPECT_EQ(state().FledFlag, 1);
+  }
 }
 
 TEST_F(BattleWindowsTest, EnemiesThatFledLeaveAWonBattleWithItsRewards) {
