@@ -44,7 +44,7 @@ int ItemIconX(std::int32_t type, std::int32_t sub) {
   return 48;
 }
 
-// The class of a spell's icon; 255 for none (off the sheet).
+// The class of a spell's icon; 255 for none.
 int SpellIconClass(std::int32_t type, std::int32_t element) {
   if (type >= 1 && type <= 3) return 0;
   if ((type >= 4 && type <= 12) || (type >= 14 && type <= 16) || type == 28 || type == 29) return 1;
@@ -125,7 +125,9 @@ void CMenuIcDXBtl::DrawBattleWindows() {
   auto spell_icon = [&](std::int32_t spell, int x, int y, std::uint32_t colour) {
     const MagicRecord& r = d.MagicRecords[Clamp(spell, 0, kMagicRecordSlots - 1)];
     const int cls = SpellIconClass(r[MagicRecord::Type], r[MagicRecord::ElementCode]);
-    quad(kSlotInterface, x, y, 16, 16, 16 * cls + 16, 64, 16, 16, colour);
+    // A spell of no class shows the sheet's blank cell at x 0 (as the field
+    // menu's list does), never a cell past the sheet's edge.
+    quad(kSlotInterface, x, y, 16, 16, cls == 255 ? 0 : 16 * cls + 16, 64, 16, 16, colour);
   };
 
   // 1-2. The highlight and the two lower windows.
@@ -279,11 +281,13 @@ void CMenuIcDXBtl::DrawBattleWindows() {
     enemies_fled += x[EnemyBattler::Fled] == 1;
     enemies_over += beaten || x[EnemyBattler::Fled] == 1 || x[EnemyBattler::Absent] == 1;
   }
-  int members_gone = 0;  // escaped, down or in Stone
+  // Escaped, down or in Stone; a slot not with the party counts as gone,
+  // or a party short of five could never be shown its flight.
+  int members_gone = 0;
   for (int s = 0; s < kPartySlots; ++s) {
     const PartyBattler& m = b.Party[s];
     members_gone += m[PartyBattler::Escaped] == 1 || m[PartyBattler::DownFlag] == 1 ||
-                    m[PartyBattler::Ailments + Ailment::Stone] == 1;
+                    m[PartyBattler::Ailments + Ailment::Stone] == 1 || m[PartyBattler::Absent] == 1;
   }
   int enemies_gone = 0;  // dead, in Stone or fled
   for (int s = 0; s < kEnemySlots; ++s) {

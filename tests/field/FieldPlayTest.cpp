@@ -1,7 +1,7 @@
 // The field on the demo data, frame by frame through the main loop's own
-// frame on a real GL device: a new game in the town, walking, running,
-// people and walls in the way, the map scrolling, the town's exit, a map
-// change that fails, and a random encounter on the field outside.
+// frame on a real GL device: a map change at the town's exit that fails.
+// (The walk through the town and the encounter outside are played from the
+// title by keys in FieldRoadPlayTest and BattleRoadPlayTest.)
 #include <gtest/gtest.h>
 
 #include "engine/CDx_Gr.h"
@@ -114,62 +114,6 @@ class FieldPlay : public ::testing::Test {
   FrameTiming timing;
 };
 
-TEST_F(FieldPlay, NewGameWalksTheTownToItsExitPastPeopleAndWalls) {
-  SeededDraws draws(7);
-  NewGame();
-  // The screen fades in; the player, placed mid-step by the new game,
-  // comes to rest and the first idle frame enters the map.
-  Frames(60);
-  EXPECT_EQ(world().State.FieldMapState.FadeLevel, 0);
-  EXPECT_EQ(world().State.MapSetupPending, 0);
-  EXPECT_EQ(sys().BgmTrack, 6);
-  EXPECT_EQ(world().State.EncountersEnabled, 0);
-  ASSERT_EQ(TileX(), kDemoStartTileX);
-  ASSERT_EQ(TileY(), kDemoStartTileY);
-
-  // West along the road: the map scrolls under the player, who stays in the
-  // middle of the screen, until the person standing on the road stops them.
-  const int screenX = player()[FieldObject::ScreenX];
-  const int cameraX = player()[FieldObject::CameraX];
-  Walk(platform::kVkLeft, 3);
-  EXPECT_EQ(TileX(), kDemoStartTileX - 3);
-  EXPECT_EQ(player()[FieldObject::ScreenX], screenX);
-  // The camera is set as each step starts; the drawing shifts the tiles by
-  // the step's progress meanwhile.
-  EXPECT_EQ(player()[FieldObject::CameraX], cameraX - 2 * 48);
-  EXPECT_EQ(world().FieldObjects[4][FieldObject::ScreenX],
-            world().FieldObjects[4][FieldObject::MapX] - player()[FieldObject::MapX] + screenX);
-  Walk(platform::kVkLeft, 14);
-  EXPECT_EQ(TileX(), 32) << "stopped by the person at (30, 57)";
-  EXPECT_EQ(world().State.PlayerBlocked, 1);
-  EXPECT_EQ(Partner(), 4);
-
-  // Back east at a run: 8 frames a step.
-  Hold(platform::kVkRight);
-  Hold(kVkX);
-  int frames = 0;
-  do {
-    Frames(1);
-    ++frames;
-  } while (!field::AtRest(player()));
-  EXPECT_EQ(frames, 8);
-  Hold(platform::kVkRight, false);
-  Hold(kVkX, false);
-  Walk(platform::kVkRight, 13, true);
-  EXPECT_EQ(TileX(), kDemoStartTileX);
-
-  // South to the gate: the exit is touched on the gate's row, and the town
-  // wall stops the player there.
-  Walk(platform::kVkDown, 5);
-  EXPECT_EQ(TileY(), 62);
-  Walk(platform::kVkDown, 2);
-  EXPECT_EQ(TileY(), 62) << "the town wall";
-  EXPECT_EQ(Partner(), 42) << "the exit object on the player's tile";
-  EXPECT_EQ(world().State.PlayerBlocked, 1);
-  EXPECT_EQ(world().State.CurrentMap, 901);
-  EXPECT_TRUE(boxes.boxes().empty()) << testing::PrintToString(boxes.texts());
-}
-
 TEST_F(FieldPlay, AFailedMapChangeKeepsTheTownAndShowsItsMessageOnce) {
   SeededDraws draws(7);
   NewGame();
@@ -209,38 +153,6 @@ TEST_F(FieldPlay, AFailedMapChangeKeepsTheTownAndShowsItsMessageOnce) {
   EXPECT_EQ(player()[FieldObject::MapY], 48 * (30 - 1));
   EXPECT_EQ(player()[FieldObject::CameraX], 48 * 30 - 96 - 1248);
   EXPECT_EQ(player()[FieldObject::Facing], 10);
-}
-
-TEST_F(FieldPlay, ARandomEncounterOnTheFieldHandsOverToTheBattle) {
-  NewGame();
-  Frames(60);
-  // Out of the town's gate as its exit does it.
-  ASSERT_TRUE(field::ChangeMap(world(), {900, 1056, 96, -1, 900}, 42));
-  world().State.MapSetupPending = 1;
-  ScriptedDraws draws({0});  // 40 steps
-  Frames(1);
-  EXPECT_EQ(world().State.EncountersEnabled, 1);
-  EXPECT_EQ(sys().BgmTrack, 5);
-  int steps = 0;
-  while (world().State.BattleRequest == 0 && steps < 60) {
-    Walk(steps % 2 ? platform::kVkUp : platform::kVkDown, 1);
-    ++steps;
-  }
-  EXPECT_EQ(steps, 41);
-  draws.Add({3});  // the next countdown, armed while the screen fades
-  int frames = 0;
-  while (world().State.SceneId == kSceneField && frames < 200) {
-    Frames(1);
-    ++frames;
-  }
-  ASSERT_EQ(world().State.SceneId, kSceneBattle);
-  EXPECT_EQ(world().State.CurrentMap, 900);
-  EXPECT_EQ(world().State.RandomBattleFlag, 1);
-  EXPECT_EQ(world().State.FormationIndex, 0) << "the battle picks the field's group";
-  EXPECT_EQ(world().State.BattleSetupDone, 0);
-  EXPECT_EQ(sys().BgmTrack, 4);
-  EXPECT_EQ(sys().BgmTrackBeforeBattle, 5);
-  EXPECT_EQ(world().State.FieldMapState.FadeInRequest, 1);
 }
 
 }  // namespace

@@ -112,6 +112,29 @@ TEST_F(BattleWindowsTest, SpellCostsAreGreyWhenTheMemberCannotCastThem) {
   EXPECT_EQ(party(0)[PartyBattler::MagicId], 5);
 }
 
+TEST_F(BattleWindowsTest, ASpellWithNoIconClassShowsTheBlankCellNotOneOffTheSheet) {
+  MagicRecord* m = world().Data.MagicRecords;
+  m[1][MagicRecord::Type] = 2;  // class 0
+  m[2][MagicRecord::Type] = 13;
+  m[2][MagicRecord::ElementCode] = 0;  // an attack of no listed element
+  m[3][MagicRecord::Type] = 0;
+  LearnedSkills& known = world().Data.LearnedSkills;
+  known.Counts[40] = 3;
+  for (int k = 0; k < 3; ++k) known.Lists[40][k].SpellId = k + 1;
+  world().Characters[40][CharacterRecord::Mp] = 99;
+  SpellListOpen();
+  Draw();
+  auto icon_x = [&](int x) {
+    for (const QueuedQuad& q : Quads())
+      if (q.x == x && q.y == H - 132 && q.w == 16 && q.h == 16 && q.sy == 64) return q.sx;
+    return -1;
+  };
+  EXPECT_EQ(icon_x(466), 16);
+  EXPECT_EQ(icon_x(466 + 272), 0);
+  EXPECT_EQ(icon_x(466 + 544), 0);
+  for (const QueuedQuad& q : Quads()) EXPECT_LT(q.sx, 4096) << q;
+}
+
 TEST_F(BattleWindowsTest, ItemCountsAreBlankForTheIdsAbove299) {
   Inventory& inv = world().Data.Inventory;
   inv.Count = 3;
@@ -190,12 +213,20 @@ TEST_F(BattleWindowsTest, TheHelpTextTypesFromTheTopAndRestartsAfterAMove) {
 
 TEST_F(BattleWindowsTest, APartyThatRanAwayShowsTheFlightTextAndIsMarkedFled) {
   SetName(world().Data.SystemMessageTable, 40, u"にげだした");
-  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Escaped] = s != 3;
-  party(3)[PartyBattler::DownFlag] = 1;
-  menu().TargetWindowState = 1;
-  Draw();
-  EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
-  EXPECT_EQ(state().FledFlag, 1);
+  // Slot 3 down; or slots 3 and 4 not with the party, as in a new game.
+  for (const bool absent : {false, true}) {
+    SCOPED_TRACE(absent ? "two slots absent" : "one member down");
+    for (int s = 0; s < 5; ++s) {
+      party(s)[PartyBattler::Escaped] = s < 3 || (s == 4 && !absent);
+      party(s)[PartyBattler::Absent] = absent && s >= 3;
+    }
+    party(3)[PartyBattler::DownFlag] = !absent;
+    state().FledFlag = 0;
+    menu().TargetWindowState = 1;
+    Draw();
+    EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
+    EXPECT_EQ(state().FledFlag, 1);
+  }
 }
 
 TEST_F(BattleWindowsTest, EnemiesThatFledLeaveAWonBattleWithItsRewards) {
