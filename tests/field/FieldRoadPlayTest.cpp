@@ -9,7 +9,6 @@
 
 #include "engine/System.h"
 #include "field/FieldState.h"
-#include "field/MapChange.h"
 #include "menus/Menu.h"
 #include "tests/support/PlayScript.h"
 #include "tools/lib/DemoMaps.h"
@@ -109,13 +108,12 @@ TEST_F(FieldRoadPlay, NewGameWalksTheTownPastPeopleAndWallsAndLeavesForTheField)
   EXPECT_EQ(TileY(), 62) << "the town wall";
   EXPECT_EQ(Partner(), 42) << "the exit object on the player's tile";
   EXPECT_EQ(state().PlayerBlocked, 1);
-  EXPECT_EQ(state().CurrentMap, 901);
 
-  // Out through the gate as the town's exit leads: the field map 900, its
-  // music and its random encounters.
-  ASSERT_TRUE(field::ChangeMap(world(), {900, 1056, 96, -1, 900}, 42));
-  state().MapSetupPending = 1;
-  ASSERT_TRUE(play_->WaitUntil([&] { return state().FieldMapState.FadeLevel == 0 && state().MapSetupPending == 0; }, 120));
+  // The exit's script takes the party out through the gate: the field map
+  // 900, its music and its random encounters.
+  ASSERT_TRUE(play_->WaitUntil([&] {
+    return state().CurrentMap == 900 && state().FieldMapState.FadeLevel == 0 && state().MapSetupPending == 0;
+  }, 240));
   EXPECT_EQ(state().CurrentMap, 900);
   EXPECT_EQ(state().CountdownMap, 900);
   EXPECT_EQ(TileX(), 1056 / 48);
