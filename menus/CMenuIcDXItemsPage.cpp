@@ -9,6 +9,7 @@
 #include "engine/System.h"
 #include "engine/TextureSlots.h"
 #include "menus/FieldMenuCommon.h"
+#include "menus/ItemIcons.h"
 #include "menus/Menu.h"
 #include "world/BattleRng.h"
 #include "world/MapSceneEntity.h"
@@ -26,24 +27,6 @@ bool BarOnChosenItem(const MapSceneEntity& m) {
   return ItemTypeAt(m, e) != 0 && ItemIdAt(m, e) == FieldMenuLatch().ChosenItem;
 }
 
-int ItemIconX(const ItemRecord& r) {
-  const int type = r[ItemRecord::Type], sub = r[ItemRecord::SubKind];
-  if (ItemUsable(type)) return 64;
-  if (type == 14) {
-    if (sub == 2 || sub == 3 || sub == 5 || sub == 6 || sub == 7) return 80;
-    if (sub == 8 || sub == 9) return 96;
-    if (sub == 10 || sub == 11) return 112;
-    if (sub == 12 || sub == 13) return 128;
-    if (sub == 14 || sub == 15) return 144;
-    return 48;
-  }
-  if (type == 15) return sub == 1 ? 160 : sub == 2 ? 176 : 48;
-  if (type == 16) return 192;
-  if (type == 17) return 208;
-  if (type == 18) return 224;
-  if (type == 1) return 240;
-  return 48;
-}
 
 bool AnyOfSix(const CharacterRecord& c) {
   for (int a = 0; a < 6; ++a)
@@ -261,7 +244,7 @@ void CMenuIcDX::ItemListDraw() {
     const int q = QuantityAt(m, e);
     const std::uint32_t colour = q != 0 ? kWhite : 0x00FFFFFF;
     SpriteParams icon = CObjectIcDX::Quad(kSlotInterface, 318 + 288 * c, 87 + 20 * r, 16, 16,
-                                          ItemIconX(ItemOf(m, id)), 16, 16, 16, colour);
+                                          ItemIconSourceX(ItemOf(m, id)[ItemRecord::Type], ItemOf(m, id)[ItemRecord::SubKind]), 16, 16, 16, colour);
     if (dx_gr) dx_gr->SetSprite(&icon);
     if (id > 0 && id < ItemNames::kSlots)
       DrawGlyphRun(names.Name(id), TextLineLength(names.Lengths, id, ItemNames::kWidth), 338 + 288 * c, 84 + 20 * r,

@@ -12,6 +12,7 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "engine/TextureSlots.h"
+#include "menus/ItemIcons.h"
 #include "menus/Menu.h"
 #include "world/MapSceneEntity.h"
 #include "world/TextFormats.h"
@@ -127,24 +128,6 @@ bool AtCarryLimit(const MapSceneEntity& m, const ShopTarget& t, const Purchase& 
 
 bool CanAfford(const MapSceneEntity& m, const Purchase& buy) { return m.State.Money >= buy.cost; }
 
-std::int32_t IconSourceX(const ItemRecord& r) {
-  const std::int32_t type = r[ItemRecord::Type], sub = r[ItemRecord::SubKind];
-  if ((type >= 2 && type <= 13) || type == 19 || type == 20) return 64;
-  if (type == 14) {
-    if (sub == 2 || sub == 3 || sub == 5 || sub == 6 || sub == 7) return 80;
-    if (sub == 8 || sub == 9) return 96;
-    if (sub == 10 || sub == 11) return 112;
-    if (sub == 12 || sub == 13) return 128;
-    if (sub == 14 || sub == 15) return 144;
-    return 48;
-  }
-  if (type == 15) return sub == 1 ? 160 : sub == 2 ? 176 : 48;
-  if (type == 16) return 192;
-  if (type == 17) return 208;
-  if (type == 18) return 224;
-  if (type == 1) return 240;
-  return 48;
-}
 
 void ResetDescription(CMenuIcDX& menu) {
   TalkTextState& talk = menu.map_scene->Data.TalkTextState;
@@ -193,7 +176,7 @@ class ShopPainter {
     if (n > 0) Ascii(text, n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1, x, y);
   }
   void Icon(std::int32_t id, int x, int y, std::uint32_t colour) {
-    Put(kSlotInterface, x, y, 16, 16, IconSourceX(Item(m_, id)), 16, 16, 16, colour);
+    Put(kSlotInterface, x, y, 16, 16, ItemIconSourceX(Item(m_, id)[ItemRecord::Type], Item(m_, id)[ItemRecord::SubKind]), 16, 16, 16, colour);
   }
 
  private:

@@ -10,6 +10,7 @@
 #include "engine/CObjectIcDX.h"
 #include "engine/System.h"
 #include "engine/TextureSlots.h"
+#include "menus/ItemIcons.h"
 #include "menus/Menu.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
@@ -22,27 +23,6 @@ constexpr std::uint32_t kInvisible = 0x00FFFFFF;
 constexpr int kQuantityCapEntries = 304;
 
 int Clamp(std::int32_t n, int lo, int hi) { return std::clamp<std::int32_t>(n, lo, hi); }
-
-// The source x of an item's icon.
-int ItemIconX(std::int32_t type, std::int32_t sub) {
-  if (type == 1) return 240;
-  if ((type >= 2 && type <= 13) || type == 19 || type == 20) return 64;
-  if (type == 14) {
-    switch (sub) {
-      case 2: case 3: case 5: case 6: case 7: return 80;
-      case 8: case 9: return 96;
-      case 10: case 11: return 112;
-      case 12: case 13: return 128;
-      case 14: case 15: return 144;
-      default: return 48;
-    }
-  }
-  if (type == 15) return sub == 1 ? 160 : sub == 2 ? 176 : 48;
-  if (type == 16) return 192;
-  if (type == 17) return 208;
-  if (type == 18) return 224;
-  return 48;
-}
 
 // The class of a spell's icon; 255 for none.
 int SpellIconClass(std::int32_t type, std::int32_t element) {
@@ -120,7 +100,7 @@ void CMenuIcDXBtl::DrawBattleWindows() {
   };
   auto item_icon = [&](std::int32_t item, int x, int y, std::uint32_t colour) {
     const ItemRecord& r = d.ItemRecords[Clamp(item, 0, kItemRecordSlots - 1)];
-    quad(kSlotInterface, x, y, 16, 16, ItemIconX(r[ItemRecord::Type], r[ItemRecord::SubKind]), 16, 16, 16, colour);
+    quad(kSlotInterface, x, y, 16, 16, ItemIconSourceX(r[ItemRecord::Type], r[ItemRecord::SubKind]), 16, 16, 16, colour);
   };
   auto spell_icon = [&](std::int32_t spell, int x, int y, std::uint32_t colour) {
     const MagicRecord& r = d.MagicRecords[Clamp(spell, 0, kMagicRecordSlots - 1)];
