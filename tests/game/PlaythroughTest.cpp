@@ -145,6 +145,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   Walk("Down", 912);
   {
     const std::int32_t music = play().sys().BgmTrack;
+    EXPECT_NE(music, 0) << "the cave has its music";
     const int here = st().CurrentMap;
     const std::int32_t money = st().Money;
     for (int k = 0; k < 40 && st().SceneId != kSceneBattle; ++k) {
@@ -160,6 +161,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
     EXPECT_EQ(st().CurrentMap, here);
     EXPECT_GT(st().Money, money) << "the win was paid";
     EXPECT_EQ(play().sys().BgmTrack, music);
+    EXPECT_EQ(st().EventFlags[19], 0) << "a cave battle is not the boss's";
   }
 
   // SAVE IN A SLOT, QUIT, CONTINUE: the field menu's save page is not in
@@ -256,6 +258,13 @@ TEST_F(Playthrough, TheBranchOverTheSnowToTheSecondBoss) {
   ASSERT_TRUE(Until([&] { return st().SceneId == kSceneTitle; }, 600)) << "scene " << st().SceneId;
   EXPECT_EQ(st().EventFlags[20], 0);
   EXPECT_EQ(Count(30), prize);
+  EXPECT_EQ(st().CurrentMap, 0);
+  EXPECT_EQ(st().Money, 0);
+  // And a new game from there starts afresh in the town.
+  NewGame();
+  EXPECT_EQ(st().CurrentMap, 901);
+  EXPECT_EQ(st().PartyOrder.Absent[43], 1);
+  EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
 }
 
 }  // namespace
