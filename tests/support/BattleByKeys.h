@@ -1,0 +1,21 @@
+// A battle fought through the play-script harness by the player's keys
+// alone: Z pressed afresh every other frame, which in the command window
+// picks Attack and its first target for each member in turn, and turns the
+// result pages once the battle is over.
+#pragma once
+
+namespace testsupport {
+
+class PlayScript;
+
+struct BattleOutcome {
+  bool left = false;   // the battle scene handed over within the frames given
+  int frames = 0;      // frames it took
+  int turns = 0;       // turns whose commands were all entered
+};
+
+// From the first battle frame until the scene is no longer the battle (or
+// max_frames have run). Keys are left up.
+BattleOutcome FightByKeys(PlayScript& play, int max_frames);
+
+}  // namespace testsupport
