@@ -124,6 +124,37 @@ class CMenuIcDX : public Menu {
   int DrawMenuWindows();
   // The description box of the field menu and the shop.
   void DrawHelpText(int which, int isSpell, int mode);
+  // The items page (menus/CMenuIcDXItemsPage.cpp): the discard answer, the
+  // use bar and yes/no windows, the use of an item, the emptied entry, the
+  // list and its labels. A revival draws its HP from BattleRng.
+  void ItemDiscardStep();
+  void ItemBarWindows();
+  void ItemUseStep();
+  void ItemEmptiedStep();
+  void ItemBarLabels();
+  void ItemListDraw();
+  // The magic page (menus/CMenuIcDXMagicPage.cpp): the cast and the warp,
+  // and the spell list; false when the warp's map failed to load.
+  bool MagicCastStep();
+  void MagicListDraw();
+  // The pages that come with their own work (menus/CMenuIcDXLaterPages.cpp):
+  // equipment, configuration, quit and save, and the upkeep of the party's
+  // figures after every action. The *Frame routines return false where the
+  // menu's frame ends early.
+  void ConfigPageInput();
+  void EquipPageStep();
+  void EquipPageDraw();
+  bool ConfigPageStep();
+  void ConfigPageDraw();
+  void QuitPageStep();
+  bool SavePageStep();
+  void SavePageDraw();
+  void CharacterUpkeep();
+  // Field menu text: a glyph run of n units, 20 px apart, and a fixed-width
+  // run of ASCII characters from texture slot 6, 10 px apart.
+  void DrawGlyphRun(const char16_t* text, int n, int x, int y, std::uint32_t colour = 0xFFFFFFFF);
+  void DrawMessage(int k, int x, int y, std::uint32_t colour = 0xFFFFFFFF);
+  void DrawAsciiRun(const char* text, int n, int x, int y, std::uint32_t colour = 0xFFFFFFFF);
 
   // Shop (menus/CMenuIcDXShop.cpp): ShopInput steps its four windows and
   // moves the cursors; ShopFrame sorts the inventory, holds a refused
@@ -263,6 +294,27 @@ struct TitleLatches {
 };
 TitleLatches& TitleLatch();
 void ResetTitleLatches();  // for tests
+
+// What the field menu keeps between frames (not saved, not cleared by the
+// world resets).
+struct FieldMenuLatches {
+  std::int32_t PartyColumnPicked = 0;
+  std::int32_t TargetPicked = 0;
+  KeyRepeatPhase RepeatA;  // page, party, use, yes/no, list column cursors
+  KeyRepeatPhase RepeatB;  // list row and target cursors
+  HighlightLatch Highlight;
+  std::int32_t ItemTargetAll = 0;
+  // The item id the use bar was opened on: an entry that holds another item
+  // (or none) by now closes the bar and its windows instead of being used.
+  std::int32_t ChosenItem = 0;
+  // The warp: 1 from the cast until the map changes, with its caster and
+  // spell. While it is pending the menu takes no input.
+  std::int32_t WarpPending = 0;
+  std::int32_t WarpCaster = 0;
+  std::int32_t WarpSpell = 0;
+};
+FieldMenuLatches& FieldMenuLatch();
+void ResetFieldMenuLatches();  // for tests
 
 // The file name of save slot s (0..15): "save0001.dat" .. "save0016.dat".
 void SaveSlotFileName(int s, char16_t (&out)[13]);

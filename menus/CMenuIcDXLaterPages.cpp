@@ -1,0 +1,13 @@
+// The field menu's equipment, configuration, quit and save pages and the
+// upkeep of the party's figures; built with those pages.
+#include "menus/Menu.h"
+
+void CMenuIcDX::ConfigPageInput() {}
+void CMenuIcDX::EquipPageStep() {}
+void CMenuIcDX::EquipPageDraw() {}
+bool CMenuIcDX::ConfigPageStep() { return true; }
+void CMenuIcDX::ConfigPageDraw() {}
+void CMenuIcDX::QuitPageStep() {}
+bool CMenuIcDX::SavePageStep() { return true; }
+void CMenuIcDX::SavePageDraw() {}
+void CMenuIcDX::CharacterUpkeep() {}

@@ -1,0 +1,543 @@
+// The field menu's window tree and cursors, driven by keys frame by frame
+// as the field frame drives them, on a small party and inventory; the items
+// and magic pages' effects on the character records and the inventory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CDx_Gr.h"
+#include "engine/Game.h"
+#include "engine/System.h"
+#include "menus/Menu.h"
+#include "platform/Text16.h"
+#include "tests/support/TestSupport.h"
+#include "world/BattleRng.h"
+#include "world/BattleSceneEntity.h"
+#include "world/MapSceneEntity.h"
+
+namespace {
+
+enum : int { Z = 1, X = 2, A = 4, S = 8 };
+enum : int { Up = 1, Down = 2, Left = 4, Right = 8 };
+
+// Items of the fixture: 1 a heal of 30, 2 a revive, 3 a poison cure, 4 a
+// stone cure, 5 a weapon, 6 a key item that cannot be thrown away, 7 heal
+// all of 20.
+constexpr int kHerb = 1, kFeather = 2, kAntidote = 3, kNeedle = 4, kSword = 5, kKeyItem = 6, kIncense = 7;
+
+class FieldMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_game = new Game();
+    g_game->dx_gr->system = g_game->system;
+    text16::Copy(g_game->system->ExeDir, dir_.game_path().c_str());
+    ResetFieldMenuLatches();
+    MapSceneEntity& m = world();
+    m.ResetForNewGame();  // party 40, 41, 42, 44, 43; 43 and 44 absent
+    for (int c : {40, 41, 42, 43, 44}) {
+      CharacterRecord& r = m.Characters[c];
+      r[CharacterRecord::MaxHp] = 100;
+      r[CharacterRecord::Hp] = 100;
+      r[CharacterRecord::MaxMp] = 50;
+      r[CharacterRecord::Mp] = 50;
+      r[CharacterRecord::MaxEn] = 10;
+      r[CharacterRecord::En] = 10;
+      r[CharacterRecord::Magic] = 5;
+    }
+    auto item = [&](int id, int type, int value, int keep = 0) {
+      ItemRecord& r = m.Data.ItemRecords[id];
+      r[ItemRecord::Index] = id;
+      r[ItemRecord::Type] = type;
+      r[ItemRecord::Value] = value;
+      r[ItemRecord::UsedUp] = type >= 14 && type <= 18 ? 0 : 1;
+      r[ItemRecord::NoDiscard] = keep;
+    };
+    item(kHerb, 2, 30);
+    item(kFeather, 12, 0);
+    item(kAntidote, 5, 0);
+    item(kNeedle, 8, 0);
+    item(kSword, 14, 8);
+    item(kKeyItem, 1, 0, 2);
+    item(kIncense, 20, 20);
+    auto spell = [&](int id, int type, int power, int mp) {
+      MagicRecord& r = m.Data.MagicRecords[id];
+      r[MagicRecord::Index] = id;
+      r[MagicRecord::Type] = type;
+      r[MagicRecord::Power] = power;
+      r[MagicRecord::MpCost] = mp;
+    };
+    spell(1, 1, 4, 20);   // heal 4 x Magic, one or all
+    spell(9, 27, 0, 8);   // the warp
+    spell(17, 11, 1, 10); // revive
+    spell(11, 13, 1, 2);  // an attack spell: no use on the field
+    Learn(40, {1, 17, 11, 9});
+  }
+  void TearDown() override {
+    g_game->map_scene->ReleaseLayerBuffer();
+    g_game->DeleteObjects();
+    delete g_game;
+    g_game = nullptr;
+  }
+  MapSceneEntity& world() { return *g_game->map_scene; }
+  MenuStateBlock& ms() { return world().MenuStateBlock; }
+  System& sys() { return *g_game->system; }
+  CharacterRecord& ch(int c) { return world().Characters[c]; }
+  Inventory& inv() { return world().Data.Inventory; }
+
+  void Learn(int c, std::vector<int> spells) {
+    LearnedSkills& ls = world().Data.LearnedSkills;
+    ls.Counts[c] = static_cast<int>(spells.size());
+    for (std::size_t k = 0; k < spells.size(); ++k) ls.Lists[c][k].SpellId = spells[k];
+  }
+  void Give(std::vector<std::pair<int, int>> items) {
+    inv().Count = static_cast<int>(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      inv().Entries[k] = {static_cast<int>(k), items[k].first};
+      inv().Quantities[k] = items[k].second;
+    }
+  }
+
+  // One field frame's menu calls with these keys held.
+  void Frame(int buttons = 0, int directions = 0) {
+    sys().Input.ButtonBits = buttons;
+    sys().Input.DirectionBits = directions;
+    CMenuIcDX menu;
+    menu.MenuInput();
+    if (ms().MainMenuState >= 1 && ms().MainMenuState <= 16) {
+      menu.MenuFrame();
+      if (ms().MainMenuState == 16) {
+        ms().MainMenuState = 0;
+        menu.FinishMenuClose();
+      }
+    }
+    g_game->dx_gr->ClearSprites();
+  }
+  void Frames(int n, int buttons = 0, int directions = 0) {
+    for (int i = 0; i < n; ++i) Frame(buttons, directions);
+  }
+  // A press: held for two frames, then twelve frames with nothing held, so
+  // every window it moves has finished opening or closing.
+  void Press(int buttons, int directions = 0) {
+    Frames(2, buttons, directions);
+    Frames(12);
+  }
+  void OpenMenu() {
+    Press(A);
+    ASSERT_EQ(ms().MainMenuState, kWindowActive);
+  }
+  void OpenPage(int page) {
+    OpenMenu();
+    for (int i = 0; i < page; ++i) Press(0, Down);
+    ASSERT_EQ(ms().PageCursor, page);
+    Press(Z);
+  }
+
+  testsupport::TempDir dir_;
+};
+
+// ---------------------------------------------------------------------------
+// The window tree.
+
+TEST_F(FieldMenu, OpensOnlyOnceAIsReleasedAndClosesWithX) {
+  Frames(20, A);
+  EXPECT_EQ(ms().MainMenuState, kWindowOpenWaiting);
+  EXPECT_EQ(ms().MainMenuCounter, 8);
+  EXPECT_EQ(ms().TalkState, kWindowLocked);
+  EXPECT_EQ(ms().ShopState, kWindowLocked);
+  Frame();
+  EXPECT_EQ(ms().MainMenuState, kWindowActive);
+  Press(X);
+  EXPECT_EQ(ms().MainMenuState, 0);
+  EXPECT_EQ(ms().MainMenuCounter, 0);
+  EXPECT_EQ(ms().TalkState, 0);
+  EXPECT_EQ(ms().ShopState, 0);
+}
+
+TEST_F(FieldMenu, PageListWrapsBothWays) {
+  OpenMenu();
+  Press(0, Up);
+  EXPECT_EQ(ms().PageCursor, 8);
+  Press(0, Down);
+  EXPECT_EQ(ms().PageCursor, 0);
+  Press(0, Down);
+  EXPECT_EQ(ms().PageCursor, 1);
+}
+
+TEST_F(FieldMenu, XClosesOnlyTheInnermostWindow) {
+  Give({{kHerb, 3}});
+  ch(41)[CharacterRecord::Hp] = 10;
+  OpenPage(0);
+  ASSERT_EQ(ms().PageWindowState, kWindowActive);
+  Press(Z);
+  ASSERT_EQ(ms().UseBarState, kWindowActive);
+  Press(Z);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  EXPECT_EQ(ms().TargetCursor, 0);  // the earliest present member
+
+  Press(X);
+  EXPECT_EQ(ms().TargetWindowState, 0);
+  EXPECT_EQ(ms().UseBarState, kWindowActive);
+  Press(X);
+  EXPECT_EQ(ms().UseBarState, 0);
+  EXPECT_EQ(ms().PageWindowState, kWindowActive);
+  Press(X);
+  EXPECT_EQ(ms().PageWindowState, 0);
+  EXPECT_EQ(ms().MainMenuState, kWindowActive);
+  Press(X);
+  EXPECT_EQ(ms().MainMenuState, 0);
+  EXPECT_EQ(inv().Quantities[0], 3);  // nothing was used
+}
+
+TEST_F(FieldMenu, PartyCursorSkipsAbsentMembersButTheOrderPageVisitsEverySlot) {
+  // Slots 3 and 4 hold the absent 44 and 43.
+  OpenPage(1);
+  ASSERT_EQ(ms().PartyColumnState, kWindowActive);
+  Press(0, Up);
+  EXPECT_EQ(ms().PartyCursor, 2);  // wraps from the lowest to the highest present slot
+  Press(0, Down);
+  EXPECT_EQ(ms().PartyCursor, 0);
+  Press(X);
+  Press(X);
+  ASSERT_EQ(ms().MainMenuState, 0);
+
+  OpenPage(4);
+  Press(0, Up);
+  EXPECT_EQ(ms().PartyCursor, 4);
+}
+
+TEST_F(FieldMenu, MagicPageRefusesCastersWhoCannotCast) {
+  struct Case {
+    const char* what;
+    int field, value;
+  };
+  const Case cases[] = {{"silenced", CharacterRecord::Ailments + Ailment::Silence, 1},
+                        {"stone", CharacterRecord::Ailments + Ailment::Stone, 1},
+                        {"fallen", CharacterRecord::Hp, 0}};
+  for (const Case& c : cases) {
+    ch(40)[c.field] = c.value;
+    OpenPage(1);
+    Press(Z);  // on member 40
+    EXPECT_EQ(ms().PageWindowState, 0) << c.what;
+    Press(X);
+    Press(X);
+    ch(40)[c.field] = c.field == CharacterRecord::Hp ? 100 : 0;
+  }
+  OpenPage(1);
+  Press(Z);
+  EXPECT_EQ(ms().PageWindowState, kWindowActive);
+}
+
+// ---------------------------------------------------------------------------
+// The lists.
+
+TEST_F(FieldMenu, ListsScrollWrapAndJumpAtTheirEnds) {
+  struct Case {
+    int page;
+    int row, scroll;
+    int buttons, directions;
+    int wantRow, wantScroll;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, Up, 28, 216},      // up from the top wraps to the end
+      {0, 28, 216, 0, Down, 0, 0},    // down from the end wraps to the top
+      {0, 28, 0, 0, Down, 28, 3},     // down on the bottom row scrolls a row
+      {0, 0, 6, 0, Up, 0, 3},         // up on the top row scrolls back
+      {0, 5, 100, S, Right, 5, 187},  // S + right: a page on
+      {0, 5, 200, S, Right, 5, 216},  // ... up to the end
+      {0, 5, 50, S, Left, 5, 0},      // S + left, down to the start
+      {1, 0, 0, S, Right, 0, 33},     // spells: 120 entries
+  };
+  for (const Case& c : cases) {
+    ms().MainMenuState = kWindowActive;
+    ms().MainMenuCounter = 8;
+    ms().PageCursor = c.page;
+    ms().PartyColumnState = c.page == 1 ? kWindowActive : 0;
+    ms().PageWindowState = kWindowActive;
+    ms().PageWindowCounter = 8;
+    ms().RowCursor = c.row;
+    (c.page == 0 ? world().State.ItemListTop : world().State.MagicListTop[40]) = c.scroll;
+    Frame();
+    Frame(c.buttons, c.directions);
+    Frame();
+    EXPECT_EQ(ms().RowCursor, c.wantRow) << c.page << " " << c.row << "/" << c.scroll;
+    EXPECT_EQ(c.page == 0 ? world().State.ItemListTop : world().State.MagicListTop[40], c.wantScroll)
+        << c.page << " " << c.row << "/" << c.scroll;
+  }
+  // The equipment page's list jumps by 66 up to 237.
+  ms().PageCursor = 2;
+  ms().PartyColumnState = kWindowActive;
+  ms().TargetWindowState = kWindowActive;
+  world().State.ItemListTop = 200;
+  Frame();
+  Frame(S, Right);
+  EXPECT_EQ(world().State.ItemListTop, 237);
+}
+
+// ---------------------------------------------------------------------------
+// Items.
+
+TEST_F(FieldMenu, UseDiscardOneAndDiscardAllCountAndShiftTheList) {
+  Give({{kHerb, 3}, {kAntidote, 2}, {kSword, 1}});
+  ch(41)[CharacterRecord::Hp] = 10;
+  OpenPage(0);
+  Press(Z);
+  Press(Z);
+  Press(0, Down);  // the target: member 41 in slot 1
+  ASSERT_EQ(ms().TargetCursor, 1);
+  Press(Z);
+  EXPECT_EQ(ch(41)[CharacterRecord::Hp], 40);
+  EXPECT_EQ(inv().Quantities[0], 2);
+  Press(X);
+
+  // Discard one: to the box, yes.
+  Press(0, Right);
+  ASSERT_EQ(ms().UseCursor, 1);
+  Press(Z);
+  ASSERT_EQ(ms().ConfirmBoxState, kWindowActive);
+  EXPECT_EQ(ms().ConfirmCursor, 0);
+  Press(0, Right);
+  Press(Z);
+  EXPECT_EQ(inv().Quantities[0], 1);
+  EXPECT_EQ(ms().ConfirmBoxState, 0);
+  EXPECT_EQ(ms().UseBarState, kWindowActive);
+
+  // Discard all of the next entry: the list closes up behind it.
+  Press(X);
+  Press(0, Right);
+  Press(Z);
+  Press(0, Right);
+  Press(0, Right);
+  ASSERT_EQ(ms().UseCursor, 2);
+  Press(Z);
+  Press(0, Right);
+  Press(Z);
+  ASSERT_EQ(inv().Count, 2);
+  EXPECT_EQ(inv().Entries[1].ItemId, kSword);
+  EXPECT_EQ(inv().Entries[2].ItemId, 0);  // the vacated entry is zeroed
+  EXPECT_EQ(inv().Quantities[2], 0);
+}
+
+TEST_F(FieldMenu, ItemsThatDoNotApplyAreKept) {
+  struct Case {
+    const char* what;
+    int item;
+    int field, value;  // set on member 40 first
+    int checkField, want;
+  };
+  const Case cases[] = {
+      {"revive on the living", kFeather, CharacterRecord::Hp, 100, CharacterRecord::Hp, 100},
+      {"poison cure on the stoned", kAntidote, CharacterRecord::Ailments + Ailment::Stone, 1,
+       CharacterRecord::Ailments + Ailment::Poison, 1},
+      {"heal on the full", kHerb, CharacterRecord::Hp, 100, CharacterRecord::Hp, 100},
+  };
+  for (const Case& c : cases) {
+    ch(40)[CharacterRecord::Ailments + Ailment::Poison] = 1;
+    ch(40)[c.field] = c.value;
+    Give({{c.item, 1}});
+    OpenPage(0);
+    Press(Z);
+    Press(Z);
+    Press(Z);
+    EXPECT_EQ(ch(40)[c.checkField], c.want) << c.what;
+    EXPECT_EQ(inv().Count, 1) << c.what;
+    EXPECT_EQ(inv().Quantities[0], 1) << c.what;
+    Press(X);
+    Press(X);
+    Press(X);
+    Press(X);
+    ch(40)[CharacterRecord::Ailments + Ailment::Stone] = 0;
+  }
+  // The stone needle does cure the stoned.
+  ch(40)[CharacterRecord::Ailments + Ailment::Stone] = 1;
+  Give({{kNeedle, 1}});
+  OpenPage(0);
+  Press(Z);
+  Press(Z);
+  Press(Z);
+  EXPECT_EQ(ch(40)[CharacterRecord::Ailments + Ailment::Stone], 0);
+  EXPECT_EQ(inv().Count, 0);
+}
+
+TEST_F(FieldMenu, ReviveGivesOneToNineHp) {
+  ch(41)[CharacterRecord::Hp] = 0;
+  ch(41)[CharacterRecord::Ailments + Ailment::Down] = 1;
+  Give({{kFeather, 2}});
+  ScriptedDraws draws({8});
+  OpenPage(0);
+  Press(Z);
+  Press(Z);
+  Press(0, Down);
+  Press(Z);
+  EXPECT_EQ(ch(41)[CharacterRecord::Hp], 9);
+  EXPECT_EQ(ch(41)[CharacterRecord::Ailments + Ailment::Down], 0);
+}
+
+// When the last unit runs out and the entry behind it slides under the
+// cursor, the bar and target window close on the next key; nothing is used
+// on the item that moved in.
+TEST_F(FieldMenu, UsingUpTheLastUnitClosesTheBarWhateverMovesIn) {
+  struct Case {
+    const char* what;
+    int next;  // the item behind, 0 none
+    int key;
+  };
+  const Case cases[] = {{"a weapon moves in, Z", kSword, Z},
+                        {"another herb moves in, Z", kIncense, Z},
+                        {"a weapon moves in, X", kSword, X},
+                        {"nothing behind, Z", 0, Z}};
+  for (const Case& c : cases) {
+    ResetFieldMenuLatches();
+    world().ClearMenuState();
+    ch(40)[CharacterRecord::Hp] = 10;
+    ch(41)[CharacterRecord::Hp] = 10;
+    if (c.next) Give({{kHerb, 1}, {c.next, 5}});
+    else Give({{kHerb, 1}});
+    OpenPage(0);
+    Press(Z);
+    Press(Z);
+    Press(Z);
+    ASSERT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
+    ASSERT_EQ(inv().Count, c.next ? 1 : 0) << c.what;
+    Press(c.key);
+    EXPECT_EQ(ms().TargetWindowState, 0) << c.what;
+    EXPECT_EQ(ms().UseBarState, 0) << c.what;
+    EXPECT_EQ(ms().PageWindowState, kWindowActive) << c.what;
+    EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
+    if (c.next) {
+      EXPECT_EQ(inv().Quantities[0], 5) << c.what;
+    }
+    Press(X);
+    ASSERT_EQ(ms().PageWindowState, 0) << c.what;
+    Press(X);
+  }
+}
+
+TEST_F(FieldMenu, EntriesPastTheCountAreEmpty) {
+  Give({{kHerb, 2}});
+  // A stale entry past the count, as a careless removal would leave it.
+  inv().Entries[1] = {1, kHerb};
+  inv().Quantities[1] = 4;
+  OpenPage(0);
+  Press(0, Right);
+  ASSERT_EQ(ms().ColumnCursor, 1);
+  Press(Z);
+  EXPECT_EQ(ms().UseBarState, 0);
+  EXPECT_EQ(inv().Quantities[1], 4);
+}
+
+TEST_F(FieldMenu, APressWhileTheBoxClosesDiscardsNothingMore) {
+  Give({{kHerb, 5}});
+  OpenPage(0);
+  Press(Z);
+  Press(0, Right);
+  Press(Z);
+  Press(0, Right);
+  Frames(2, Z);  // yes
+  Frame();
+  ASSERT_EQ(ms().ConfirmBoxState, kWindowClosing);
+  Frames(2, Z);  // again, while the box closes
+  Frames(12);
+  EXPECT_EQ(inv().Quantities[0], 4);
+}
+
+TEST_F(FieldMenu, AKeyItemCannotBeThrownAway) {
+  Give({{kKeyItem, 1}});
+  OpenPage(0);
+  Press(Z);
+  Press(0, Left);  // Discard all
+  Press(Z);
+  Press(0, Right);
+  EXPECT_EQ(ms().ConfirmCursor, 0);
+  Press(Z);
+  EXPECT_EQ(inv().Count, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Magic.
+
+TEST_F(FieldMenu, HealingSpellPaysAndHealsOneOrHalfOnEveryone) {
+  ch(40)[CharacterRecord::Hp] = 10;
+  ch(41)[CharacterRecord::Hp] = 10;
+  OpenPage(1);
+  Press(Z);  // caster 40
+  ASSERT_EQ(ms().PageWindowState, kWindowActive);
+  Press(Z);  // spell 1
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  Press(Z);  // on slot 0
+  EXPECT_EQ(ch(40)[CharacterRecord::Hp], 30);  // 4 x Magic 5
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 30);
+  Press(0, Right);  // the whole party
+  EXPECT_EQ(ms().TargetColumn, 1);
+  Press(Z);
+  EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40);
+  EXPECT_EQ(ch(41)[CharacterRecord::Hp], 20);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 10);
+  // Not affordable now: the window stays until the next Z, which backs out.
+  EXPECT_EQ(ms().TargetWindowState, kWindowActive);
+  Press(Z);
+  EXPECT_EQ(ms().TargetWindowState, 0);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 10);
+  Press(Z);  // greyed now: no target window
+  EXPECT_EQ(ms().TargetWindowState, 0);
+}
+
+TEST_F(FieldMenu, AnAttackSpellOpensNoTargetWindow) {
+  OpenPage(1);
+  Press(Z);
+  Press(0, Left);  // column 2: spell 11
+  Press(Z);
+  EXPECT_EQ(ms().TargetWindowState, 0);
+}
+
+// The warp once cast goes on to the map change, whatever is pressed; a
+// warp left pending when the game is reset never fires in the next.
+TEST_F(FieldMenu, AWarpLeftPendingByAResetGameNeverFires) {
+  testsupport::MessageCapture boxes;
+  OpenPage(1);
+  Press(Z);
+  Press(0, Down);  // row 1: spell 9
+  Press(Z);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  EXPECT_EQ(ms().TargetColumn, 1);
+  Press(Z);
+  ASSERT_EQ(FieldMenuLatch().WarpPending, 1);
+  EXPECT_EQ(world().State.FieldMapState.FadeOutRequest, 1);
+  Press(X);  // ignored while the warp runs
+  EXPECT_EQ(ms().TargetWindowState, kWindowActive);
+
+  world().ResetForNewGame();
+  world().State.FieldMapState.FadeLevel = 255;
+  Frames(3);
+  EXPECT_EQ(FieldMenuLatch().WarpPending, 0);
+  OpenMenu();
+  Frames(3);
+  EXPECT_TRUE(boxes.boxes().empty());  // no map load was tried
+  EXPECT_EQ(world().State.CurrentMap, 0);
+}
+
+TEST_F(FieldMenu, AFailedWarpShowsOneMessageAndLeavesThePartyWhereItWas) {
+  testsupport::MessageCapture boxes;
+  world().State.CurrentMap = 902;
+  world().FieldObjects[0][FieldObject::MapX] = 480;
+  world().FieldObjects[0][FieldObject::MapY] = 240;
+  OpenPage(1);
+  Press(Z);
+  Press(0, Down);
+  Press(Z);
+  Press(Z);
+  ASSERT_EQ(FieldMenuLatch().WarpPending, 1);
+  world().State.FieldMapState.FadeLevel = 255;  // the fade ran out
+  Frames(20, Z);
+  EXPECT_EQ(boxes.boxes().size(), 1u);  // no data here: map 901 fails
+  EXPECT_EQ(FieldMenuLatch().WarpPending, 0);
+  EXPECT_EQ(world().State.CurrentMap, 902);
+  EXPECT_EQ(world().FieldObjects[0][FieldObject::MapX], 480);
+  EXPECT_EQ(world().FieldObjects[0][FieldObject::MapY], 240);
+  EXPECT_EQ(world().State.FieldMapState.FadeInRequest, 1);
+  EXPECT_EQ(world().State.PlayerInputEnabled, 1);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 50);  // nothing paid
+  EXPECT_EQ(ms().MainMenuState, kWindowActive);
+}
+
+}  // namespace
