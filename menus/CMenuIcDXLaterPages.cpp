@@ -1,5 +1,5 @@
-// The field menu's equipment, configuration, quit and save pages and the
-// upkeep of the party's figures; built with those pages.
+// The field menu's equipment and configuration pages and the upkeep of the
+// party's figures; built with those pages.
 #include "menus/Menu.h"
 
 void CMenuIcDX::ConfigPageInput() {}
@@ -7,7 +7,4 @@ void CMenuIcDX::EquipPageStep() {}
 void CMenuIcDX::EquipPageDraw() {}
 bool CMenuIcDX::ConfigPageStep() { return true; }
 void CMenuIcDX::ConfigPageDraw() {}
-void CMenuIcDX::QuitPageStep() {}
-bool CMenuIcDX::SavePageStep() { return true; }
-void CMenuIcDX::SavePageDraw() {}
 void CMenuIcDX::CharacterUpkeep() {}
