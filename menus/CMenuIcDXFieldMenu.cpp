@@ -129,6 +129,10 @@ void CMenuIcDX::MenuInput() {
   if (L.WarpPending && !Open(ms.MainMenuState)) L.WarpPending = 0;
   // While the warp fades out the menu takes no input.
   if (L.WarpPending) return;
+  // The same for the quit: once its fade has started it runs to the title.
+  QuitSaveLatches& Q = QuitSaveLatch();
+  if (Q.QuitPending && !Open(ms.MainMenuState)) Q.QuitPending = 0;
+  if (Q.QuitPending) return;
 
   const Keys k = ReadKeys(*system);
   const bool zx = k.z || k.x;
@@ -470,10 +474,11 @@ int CMenuIcDX::MenuFrame() {
   if (Open(ms.MainMenuState)) DrawCursorBar(24, 20 * ms.PageCursor + 10, 158, 20, &ms.MainMenuCounter);
 
   // 4. The party column; the Row page's toggle.
+  // The quit page's question and its fade to the title; the fade goes on
+  // after the column that asked has closed.
+  if (page == 7) QuitPageStep();
   if (Open(ms.PartyColumnState)) {
-    if (page == 7) {
-      QuitPageBox();
-    } else {
+    if (page != 7) {
       DrawCursorBar(24, 96 * ms.PartyCursor + 214, 158, 88, &ms.PartyColumnCounter);
       if (page == 5 && Present(m, ms.PartyCursor)) {
         if (TakeConfirm(*system, k.z) && ms.PartyColumnState == kWindowActive) {
@@ -581,8 +586,7 @@ int CMenuIcDX::MenuFrame() {
       if (page == 6) ConfigPageDraw();
     }
   }
-  if (page == 7) QuitPageStep();
-  if (page == 8 && bodies && Open(ms.PageWindowState)) DrawSaveSlotList();
+  if (page == 8 && bodies && Open(ms.PageWindowState)) SavePageDraw();
 
   // 14. The status lines of the party panel.
   for (int s = 0; s < kPartySlots; ++s) {
@@ -648,8 +652,7 @@ int CMenuIcDX::MenuFrame() {
     }
   }
   if (page == 8 && bodies && Open(ms.PageWindowState)) {
-    SavePageDraw();
-    DrawSaveSlotTimes();
+    SavePageTimesDraw();
   }
 
   // 16. Money.

@@ -40,7 +40,7 @@ void SaveSlotFileName(int s, char16_t (&out)[13]) {
   out[7] = static_cast<char16_t>(u'0' + n % 10);
 }
 
-bool CMenuIcDX::DrawSaveSlotList() {
+void CMenuIcDX::DrawSaveSlotLabels() {
   const SystemMessageNames& messages = map_scene->Data.SystemMessageTable;
   for (int s = 0; s < kSaveSlotCount; ++s) {
     const int line = kFirstSlotLabel + s;
@@ -54,20 +54,53 @@ bool CMenuIcDX::DrawSaveSlotList() {
       dx_gr->SetSprite(&p);
     }
   }
+}
+
+void CMenuIcDX::DrawSaveSlotFaces(int s) {
+  const SaveSlotImage& image = map_scene->SaveSlots[s];
+  for (int k = 0; k < kPartySlots; ++k) {
+    const int id = image.PartyIds[k];
+    if (id >= kCharacterCount || image.AbsentFlags[id] != 0) continue;
+    SpriteParams p = CObjectIcDX::Quad(kSlotFaces, 496 + CellX(s) + 48 * k, 4 + CellY(s), 32, 80, 32 * (id % 8),
+                                       80 * (id / 8), 32, 80, kWhite);
+    dx_gr->SetSprite(&p);
+  }
+}
+
+void CMenuIcDX::DrawSaveSlotText(int s, const char* text) {
+  for (int k = 0; k < 10 && text[k]; ++k) {
+    const unsigned char ch = static_cast<unsigned char>(text[k]);
+    SpriteParams p = CObjectIcDX::Quad(kSlotAsciiPlain, 314 + CellX(s) + 10 * k, 60 + CellY(s), 16, 32,
+                                       16 * (ch % 16), 32 * (ch / 16), 16, 32, kWhite);
+    dx_gr->SetSprite(&p);
+  }
+}
+
+void CMenuIcDX::DrawSaveSlotTime(int s) {
+  const SaveSlotImage& image = map_scene->SaveSlots[s];
+  // Counted as unsigned: a count of 2^31 frames or more shows as the
+  // hours it is rather than as negative fields.
+  const std::uint32_t f = image.PlayFrames;
+  unsigned hours = f / 216000u, minutes = f % 216000u / 3600u, seconds = f % 3600u / 60u;
+  if (image.PlayWraps != 0) {
+    hours = 9999;
+    minutes = 59;
+    seconds = 59;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%4u:%2u:%2u", hours, minutes, seconds);
+  DrawSaveSlotText(s, text);
+}
+
+bool CMenuIcDX::DrawSaveSlotList() {
+  DrawSaveSlotLabels();
   CLoadFile files;
   for (int s = 0; s < kSaveSlotCount; ++s) {
     char16_t path[520];
     SlotPath(*system, s, path);
     if (!files.FileExists(path)) continue;
     if (!files.ReadSave(path, s)) return false;
-    const SaveSlotImage& image = map_scene->SaveSlots[s];
-    for (int k = 0; k < kPartySlots; ++k) {
-      const int id = image.PartyIds[k];
-      if (id >= kCharacterCount || image.AbsentFlags[id] != 0) continue;
-      SpriteParams p = CObjectIcDX::Quad(kSlotFaces, 496 + CellX(s) + 48 * k, 4 + CellY(s), 32, 80, 32 * (id % 8),
-                                         80 * (id / 8), 32, 80, kWhite);
-      dx_gr->SetSprite(&p);
-    }
+    DrawSaveSlotFaces(s);
   }
   return true;
 }
@@ -77,24 +110,6 @@ void CMenuIcDX::DrawSaveSlotTimes() {
   for (int s = 0; s < kSaveSlotCount; ++s) {
     char16_t path[520];
     SlotPath(*system, s, path);
-    if (!files.FileExists(path)) continue;
-    const SaveSlotImage& image = map_scene->SaveSlots[s];
-    // Counted as unsigned: a count of 2^31 frames or more shows as the
-    // hours it is rather than as negative fields.
-    const std::uint32_t f = image.PlayFrames;
-    unsigned hours = f / 216000u, minutes = f % 216000u / 3600u, seconds = f % 3600u / 60u;
-    if (image.PlayWraps != 0) {
-      hours = 9999;
-      minutes = 59;
-      seconds = 59;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%4u:%2u:%2u", hours, minutes, seconds);
-    for (int k = 0; k < 10 && text[k]; ++k) {
-      const unsigned char ch = static_cast<unsigned char>(text[k]);
-      SpriteParams p = CObjectIcDX::Quad(kSlotAsciiPlain, 314 + CellX(s) + 10 * k, 60 + CellY(s), 16, 32,
-                                         16 * (ch % 16), 32 * (ch / 16), 16, 32, kWhite);
-      dx_gr->SetSprite(&p);
-    }
+    if (files.FileExists(path)) DrawSaveSlotTime(s);
   }
 }

@@ -137,7 +137,8 @@ class CMenuIcDX : public Menu {
   // and the spell list; false when the warp's map failed to load.
   bool MagicCastStep();
   void MagicListDraw();
-  // The pages that come with their own work (menus/CMenuIcDXLaterPages.cpp):
+  // The pages that come with their own work (menus/CMenuIcDXEquipPage.cpp,
+  // CMenuIcDXConfigPage.cpp, CMenuIcDXQuitSavePages.cpp, CMenuIcDXUpkeep.cpp):
   // equipment, configuration, quit and save, and the upkeep of the party's
   // figures after every action. The bool routines return false where the
   // menu's frame ends early.
@@ -146,10 +147,10 @@ class CMenuIcDX : public Menu {
   void EquipPageDraw();
   bool ConfigPageStep();
   void ConfigPageDraw();
-  void QuitPageBox();   // the question in the party column
   void QuitPageStep();  // leaving for the title once answered
   bool SavePageStep();
   void SavePageDraw();
+  void SavePageTimesDraw();
   void CharacterUpkeep();
   // Field menu text: a glyph run of n units, 20 px apart, and a fixed-width
   // run of ASCII characters from texture slot 6, 10 px apart.
@@ -184,6 +185,13 @@ class CMenuIcDX : public Menu {
   // this frame), and the play times.
   bool DrawSaveSlotList();
   void DrawSaveSlotTimes();
+  // Their pieces, for a grid that reads the files itself: every label, the
+  // faces and the play time of one slot image, a 10-character text in the
+  // place of the time.
+  void DrawSaveSlotLabels();
+  void DrawSaveSlotFaces(int s);
+  void DrawSaveSlotTime(int s);
+  void DrawSaveSlotText(int s, const char* text);
 
   // The glyph page cell of one character (menus/CMenuIcDXGlyph.cpp).
   struct GlyphCell {
@@ -316,6 +324,28 @@ struct FieldMenuLatches {
 };
 FieldMenuLatches& FieldMenuLatch();
 void ResetFieldMenuLatches();  // for tests
+
+// What the quit and save pages keep between frames (not saved, not cleared
+// by the world resets): the quit's fade, and the save grid's view of the
+// files, read when the page opens and after a write rather than every frame.
+struct QuitSaveLatches {
+  std::int32_t QuitPending = 0;  // 1 from the yes until the title starts
+  std::int32_t SlotsRead = 0;
+  std::int32_t LastPageState = 0;
+  std::uint8_t SlotExists[16] = {};
+  std::uint8_t SlotDamaged[16] = {};
+};
+QuitSaveLatches& QuitSaveLatch();
+
+// What the configuration page keeps between frames (not saved, not cleared
+// by the world resets): whether left or right was held on the screen-mode
+// row last frame.
+struct ConfigPageLatches {
+  bool ScreenKeyHeld = false;
+};
+ConfigPageLatches& ConfigPageLatch();
+void ResetConfigPageLatches();  // for tests
+void ResetQuitSaveLatches();  // for tests
 
 // The file name of save slot s (0..15): "save0001.dat" .. "save0016.dat".
 void SaveSlotFileName(int s, char16_t (&out)[13]);

@@ -109,7 +109,9 @@ TEST_F(FieldMenuPlay, NewGameHealsWithAnItemAndASpell) {
   ls.Lists[40][0].SpellId = 1;
   const MagicRecord& light = world().Data.MagicRecords[1];
   ASSERT_EQ(light[MagicRecord::Type], 1);
-  ch(40)[CharacterRecord::Mp] = ch(40)[CharacterRecord::MaxMp] = 20;
+  // Full MP: the open menu keeps MP within the maximum its figures give.
+  const int mp = ch(40)[CharacterRecord::Mp] = ch(40)[CharacterRecord::MaxMp];
+  ASSERT_GE(mp, 8);
   const int heal = light[MagicRecord::Power] * ch(40)[CharacterRecord::Magic];
   ASSERT_GT(heal, 0);
   ASSERT_GT(max41, heal + 10);
@@ -121,7 +123,7 @@ TEST_F(FieldMenuPlay, NewGameHealsWithAnItemAndASpell) {
   Press("Down");
   Press("Z");
   EXPECT_EQ(ch(41)[CharacterRecord::Hp], max41 - 10);
-  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 20 - light[MagicRecord::MpCost]);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], mp - light[MagicRecord::MpCost]);
 }
 
 TEST_F(FieldMenuPlay, TheWarpTakesThePartyBackToTheTown) {
@@ -141,7 +143,9 @@ TEST_F(FieldMenuPlay, TheWarpTakesThePartyBackToTheTown) {
   ls.Lists[40][0].SpellId = 9;
   const MagicRecord& warp = world().Data.MagicRecords[9];
   ASSERT_EQ(warp[MagicRecord::Type], 27);
-  ch(40)[CharacterRecord::Mp] = ch(40)[CharacterRecord::MaxMp] = 20;
+  // Full MP: the open menu keeps MP within the maximum its figures give.
+  const int mp = ch(40)[CharacterRecord::Mp] = ch(40)[CharacterRecord::MaxMp];
+  ASSERT_GE(mp, 8);
 
   Press("A");
   Press("Down");
@@ -154,7 +158,7 @@ TEST_F(FieldMenuPlay, TheWarpTakesThePartyBackToTheTown) {
   EXPECT_EQ(menu().MainMenuState, 0);
   EXPECT_EQ(world().FieldObjects[0][FieldObject::MapX], 2208);
   EXPECT_EQ(world().FieldObjects[0][FieldObject::MapY], 2736);
-  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 20 - warp[MagicRecord::MpCost]);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], mp - warp[MagicRecord::MpCost]);
   ASSERT_TRUE(play_->WaitUntil([&] { return state().FieldMapState.FadeLevel == 0; }, 120));
   EXPECT_EQ(state().SceneId, kSceneField);
   Run("wait 10");

@@ -16,6 +16,7 @@
 #include "world/BattleRng.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
+#include "world/Tables.h"
 
 namespace {
 
@@ -35,16 +36,22 @@ class FieldMenu : public ::testing::Test {
     text16::Copy(g_game->system->ExeDir, dir_.game_path().c_str());
     ResetFieldMenuLatches();
     MapSceneEntity& m = world();
-    m.ResetForNewGame();  // party 40, 41, 42, 44, 43; 43 and 44 absent
+    m.ResetForNewGame();
+    FillLevelTable(m.Data.LevelTable);  // party 40, 41, 42, 44, 43; 43 and 44 absent
     for (int c : {40, 41, 42, 43, 44}) {
       CharacterRecord& r = m.Characters[c];
+      // Level 1 figures as the menu's upkeep derives them: vitality 25,
+      // magic 20.
+      r[CharacterRecord::Level] = 1;
+      r[CharacterRecord::VitalityGrowth] = 25;
+      r[CharacterRecord::MagicGrowth] = 20;
       r[CharacterRecord::MaxHp] = 100;
       r[CharacterRecord::Hp] = 100;
-      r[CharacterRecord::MaxMp] = 50;
-      r[CharacterRecord::Mp] = 50;
-      r[CharacterRecord::MaxEn] = 10;
-      r[CharacterRecord::En] = 10;
-      r[CharacterRecord::Magic] = 5;
+      r[CharacterRecord::MaxMp] = 5;
+      r[CharacterRecord::Mp] = 5;
+      r[CharacterRecord::MaxEn] = 6;
+      r[CharacterRecord::En] = 6;
+      r[CharacterRecord::Magic] = 20;
     }
     auto item = [&](int id, int type, int value, int keep = 0) {
       ItemRecord& r = m.Data.ItemRecords[id];
@@ -68,11 +75,11 @@ class FieldMenu : public ::testing::Test {
       r[MagicRecord::Power] = power;
       r[MagicRecord::MpCost] = mp;
     };
-    spell(1, 1, 4, 20);   // heal 4 x Magic, one or all
-    spell(9, 27, 0, 8);   // the warp
-    spell(17, 11, 1, 10); // revive
-    spell(11, 13, 1, 2);  // an attack spell: no use on the field
-    Learn(40, {1, 17, 11, 9});
+    spell(1, 1, 1, 2);    // heal 1 x Magic, one or all
+    spell(9, 27, 0, 1);   // the warp
+    spell(5, 11, 1, 1);   // revive
+    spell(7, 13, 1, 2);   // an attack spell: no use on the field
+    Learn(40, {1, 5, 7, 9});  // in id order, as the menu keeps the list
   }
   void TearDown() override {
     g_game->map_scene->ReleaseLayerBuffer();
@@ -503,19 +510,19 @@ TEST_F(FieldMenu, HealingSpellPaysAndHealsOneOrHalfOnEveryone) {
   Press(Z);  // spell 1
   ASSERT_EQ(ms().TargetWindowState, kWindowActive);
   Press(Z);  // on slot 0
-  EXPECT_EQ(ch(40)[CharacterRecord::Hp], 30);  // 4 x Magic 5
-  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 30);
+  EXPECT_EQ(ch(40)[CharacterRecord::Hp], 30);  // 1 x Magic 20
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 3);
   Press(0, Right);  // the whole party
   EXPECT_EQ(ms().TargetColumn, 1);
   Press(Z);
   EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40);
   EXPECT_EQ(ch(41)[CharacterRecord::Hp], 20);
-  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 10);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 1);
   // Not affordable now: the window stays until the next Z, which backs out.
   EXPECT_EQ(ms().TargetWindowState, kWindowActive);
   Press(Z);
   EXPECT_EQ(ms().TargetWindowState, 0);
-  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 10);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 1);
   Press(Z);  // greyed now: no target window
   EXPECT_EQ(ms().TargetWindowState, 0);
 }
@@ -523,7 +530,7 @@ TEST_F(FieldMenu, HealingSpellPaysAndHealsOneOrHalfOnEveryone) {
 TEST_F(FieldMenu, AnAttackSpellOpensNoTargetWindow) {
   OpenPage(1);
   Press(Z);
-  Press(0, Left);  // column 2: spell 11
+  Press(0, Left);  // column 2: spell 7
   Press(Z);
   EXPECT_EQ(ms().TargetWindowState, 0);
 }
@@ -574,7 +581,7 @@ TEST_F(FieldMenu, AFailedWarpShowsOneMessageAndLeavesThePartyWhereItWas) {
   EXPECT_EQ(world().FieldObjects[0][FieldObject::MapY], 240);
   EXPECT_EQ(world().State.FieldMapState.FadeInRequest, 1);
   EXPECT_EQ(world().State.PlayerInputEnabled, 1);
-  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 50);  // nothing paid
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 5);  // nothing paid
   EXPECT_EQ(ms().MainMenuState, kWindowActive);
 }
 

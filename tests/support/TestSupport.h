@@ -1,6 +1,7 @@
 // Shared fixtures for the tests: scratch folders on disk and a capture of
 // the message boxes the game shows.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,5 +43,9 @@ class MessageCapture {
  private:
   std::vector<Box> boxes_;
 };
+
+// A frame read back from the renderer (0xAARRGGBB, top-left origin) as an
+// RGB PNG file, for looking at; false when it cannot be written.
+bool WritePng(const std::string& path, const std::vector<std::uint32_t>& argb, int w, int h);
 
 }  // namespace testsupport

@@ -1,0 +1,154 @@
+// The field menu's configuration page driven by keys: what each row's left
+// and right change, where they stop or wrap, and the Game.ini bytes the
+// settings then give.
+#include <fstream>
+#include <iterator>
+
+#include "tests/menus/SavePageFixture.h"
+#include "world/CLoadFile.h"
+
+namespace {
+
+using namespace menutest;
+
+class ConfigPage : public MenuPages {
+ protected:
+  void SetUp() override {
+    MenuPages::SetUp();
+    ResetConfigPageLatches();
+    for (int k = 0; k < 4; ++k) {
+      sys().Input.PadMap[k] = static_cast<std::uint8_t>(k);
+      sys().ConfigValues[6 + k] = k;
+    }
+    OpenPage(6);
+  }
+  void ToRow(int r) {
+    for (int i = 0; i < r; ++i) Press(0, Down);
+    ASSERT_EQ(ms().RowCursor, r);
+  }
+  // The setting in effect that a row drives.
+  int Setting(int n) {
+    const System& s = sys();
+    const int values[] = {s.VSync, s.TimerMode, s.FrameSkip, s.BgmVolume, s.SeVolume, s.Input.PadMap[0],
+                          world().State.WindowSkin};
+    return values[n];
+  }
+  void Steps(int n, int direction) {
+    for (int i = 0; i < n; ++i) Press(0, direction);
+  }
+};
+
+TEST_F(ConfigPage, EachRowChangesItsSettingAndStopsOrWraps) {
+  struct Case {
+    const char* what;
+    int row, lefts, rights;
+    int value;
+    int setting;  // Setting(n)
+    int expect;
+  };
+  const Case cases[] = {
+      {"vsync on", 1, 0, 1, 1, 0, 1},
+      {"vsync wraps off", 1, 0, 2, 0, 0, 0},
+      {"timer mode", 2, 0, 2, 2, 1, 2},
+      {"timer mode wraps", 2, 1, 0, 3, 1, 3},
+      {"frame skip", 3, 0, 1, 1, 2, 1},
+      {"music stops at 0", 4, 2, 0, 0, 3, 0},
+      {"music up", 4, 0, 3, 3, 3, 1500},
+      {"music stops at 20", 4, 0, 23, 20, 3, 10000},
+      {"effects", 5, 1, 4, 4, 4, 2000},
+      {"confirm button 9", 6, 1, 0, 9, 5, 9},
+      {"skin wraps to 9", 10, 1, 0, 9, 6, 9},
+      {"skin 3", 10, 0, 3, 3, 6, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ToRow(c.row);
+    Steps(c.lefts, Left);
+    Steps(c.rights, Right);
+    EXPECT_EQ(sys().ConfigValues[c.row], c.value);
+    EXPECT_EQ(Setting(c.setting), c.expect);
+  }
+}
+
+TEST_F(ConfigPage, NoWaitTurnsVsyncOnAndItStaysOn) {
+  ToRow(2);
+  Steps(1, Left);  // 0 wraps to No Wait
+  EXPECT_EQ(sys().TimerMode, 3);
+  Frames(30);
+  EXPECT_EQ(sys().VSync, 1);
+  EXPECT_EQ(sys().ConfigValues[1], 1);
+}
+
+// The shell's switch answers each request by writing the new mode back.
+TEST_F(ConfigPage, TheScreenModeSwitchesOncePerPressHoweverLongHeld) {
+  int switches = 0;
+  auto frame = [&](int directions) {
+    Frame(0, directions);
+    if (sys().FullScreenToggleRequest) {
+      ++switches;
+      sys().FullScreen = ~sys().FullScreen;
+      sys().ConfigValues[0] = sys().FullScreen;
+      sys().FullScreenToggleRequest = 0;
+    }
+  };
+  for (int i = 0; i < 200; ++i) frame(Right);
+  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(sys().FullScreen, -1);
+  for (int i = 0; i < 5; ++i) frame(0);
+  for (int i = 0; i < 3; ++i) frame(Left);
+  for (int i = 0; i < 5; ++i) frame(0);
+  EXPECT_EQ(switches, 2);
+  EXPECT_EQ(sys().FullScreen, 0);
+}
+
+TEST_F(ConfigPage, APadButtonTakenForASecondFunctionSwapsWithTheFirst) {
+  ToRow(7);      // cancel, button 1
+  Steps(1, Right);  // to 2, which the menu button had
+  EXPECT_EQ(sys().Input.PadMap[1], 2);
+  EXPECT_EQ(sys().Input.PadMap[2], 1);
+  EXPECT_EQ(sys().ConfigValues[8], 1);
+  Steps(3, Right);  // 5: no face button, nothing to swap
+  EXPECT_EQ(sys().Input.PadMap[1], 5);
+  EXPECT_EQ(sys().Input.PadMap[2], 1);
+  Press(X);  // X cannot close the page on a pad row
+  EXPECT_EQ(ms().PageWindowState, kWindowActive);
+}
+
+TEST_F(ConfigPage, SettingsGiveTheirGameIniBytesAndDamagedVolumesAreClamped) {
+  ToRow(1);
+  Steps(1, Right);  // vsync on
+  Press(0, Down);
+  Steps(2, Right);  // timer 2
+  Press(0, Down);
+  Steps(1, Right);  // frame skip on
+  Press(0, Down);
+  Steps(7, Right);  // music 7
+  Press(0, Down);
+  Steps(12, Right);  // effects 12
+  Press(0, Down);
+  Steps(3, Right);  // confirm to Y (3), each step swapping with the function it took from
+  CLoadFile files;
+  const std::u16string path = dir_.game_path() + u"Game.ini";
+  ASSERT_TRUE(files.WriteGameIni(path.c_str()));
+  std::ifstream in(dir_.file("Game.ini"), std::ios::binary);
+  const std::string b{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(b.size(), 36u);
+  EXPECT_EQ(b[3], 1);
+  EXPECT_EQ(b[18], 2);
+  EXPECT_EQ(b[20], 1);
+  EXPECT_EQ(b.substr(24, 4), std::string("\x03\x00\x01\x02", 4));
+  EXPECT_EQ(b[34], 7);
+  EXPECT_EQ(b[35], 12);
+
+  std::string damaged = b;
+  damaged[34] = static_cast<char>(200);
+  damaged[35] = static_cast<char>(21);
+  dir_.write("Game.ini", damaged);
+  ASSERT_TRUE(files.ReadGameIni(path.c_str()));
+  EXPECT_EQ(sys().BgmVolume, 20);
+  EXPECT_EQ(sys().SeVolume, 20);
+}
+
+}  // namespace
