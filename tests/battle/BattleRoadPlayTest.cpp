@@ -3,7 +3,6 @@
 // command window to a victory that is paid and left for the field, a defeat
 // that ends at the title, and a flight that pays nothing.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "field/MapChange.h"
 #include "menus/Menu.h"
 #include "tests/support/PlayScript.h"
+#include "tests/support/TestSupport.h"
 #include "world/BattleRng.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
@@ -31,28 +31,8 @@ void Shot(PlayScript& play, const char* name) {
   const char* dir = std::getenv("TAMSI_PLAY_SHOTS");
   if (!dir) return;
   const std::vector<std::uint32_t>& px = play.Screen();
-  const int w = 1280, h = static_cast<int>(px.size()) / w;
-  std::FILE* f = std::fopen((std::string(dir) + "/" + name + ".png").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(3 * w);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = px[y * w + x];
-      row[3 * x] = (p >> 16) & 0xFF;
-      row[3 * x + 1] = (p >> 8) & 0xFF;
-      row[3 * x + 2] = p & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  const std::string path = std::string(dir) + "/" + name + ".png";
+  EXPECT_TRUE(testsupport::WritePng(path, px, 1280, static_cast<int>(px.size()) / 1280)) << path;
 }
 
 class BattleRoadPlay : public ::testing::Test {

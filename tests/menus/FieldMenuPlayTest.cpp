@@ -2,7 +2,6 @@
 // menu on the field, heals a member with an item and with a spell, and the
 // warp spell takes the party from another map back to the town.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "menus/Menu.h"
 #include "tests/support/PlayScript.h"
+#include "tests/support/TestSupport.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
@@ -22,33 +22,8 @@ void Shot(testsupport::PlayScript& play, const char* name) {
   const char* dir = std::getenv("TAMSI_SCREENSHOTS");
   if (!dir) return;
   const std::vector<std::uint32_t>& px = play.Screen();
-  const int w = 1280, h = static_cast<int>(px.size()) / 1280;
-  std::FILE* f = std::fopen((std::string(dir) + "/" + name + ".png").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    FAIL() << "png write";
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(3 * w);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t c = px[static_cast<std::size_t>(y) * w + x];
-      row[3 * x] = static_cast<png_byte>(c >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(c);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  const std::string path = std::string(dir) + "/" + name + ".png";
+  EXPECT_TRUE(testsupport::WritePng(path, px, 1280, static_cast<int>(px.size()) / 1280)) << path;
 }
 
 using testsupport::PlayOptions;

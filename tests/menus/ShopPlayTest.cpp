@@ -4,7 +4,6 @@
 // The buy list and the sell grid are written out as PNG pictures
 // (shop-buy-list.png, shop-sell-grid.png in the working folder) to be looked at.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,44 +16,13 @@
 #include "menus/Menu.h"
 #include "platform/Audio.h"
 #include "tests/support/PlayScript.h"
+#include "tests/support/TestSupport.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
 
 using testsupport::PlayOptions;
 using testsupport::PlayScript;
-
-// libpng reports a failed write by a long jump back here; nothing with a
-// destructor lives in this frame.
-bool WriteRows(png_structp png, png_infop info, std::FILE* f, int w, int h, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  return true;
-}
-
-// The frame as an RGB PNG file; false when it cannot be written.
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& argb, int w, int h) {
-  std::vector<png_byte> rgb(static_cast<std::size_t>(w) * h * 3);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
-    rgb[3 * i] = static_cast<png_byte>(argb[i] >> 16);
-    rgb[3 * i + 1] = static_cast<png_byte>(argb[i] >> 8);
-    rgb[3 * i + 2] = static_cast<png_byte>(argb[i]);
-  }
-  std::vector<png_bytep> rows(h);
-  for (int y = 0; y < h; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * w * 3;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool ok = png && info && WriteRows(png, info, f, w, h, rows.data());
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
-}
 
 class ShopPlay : public ::testing::Test {
  protected:
@@ -90,7 +58,7 @@ class ShopPlay : public ::testing::Test {
     const std::vector<std::uint32_t>& s = play_->Screen();
     ASSERT_EQ(s.size(), 1280u * 720u);
     const std::string path = (std::filesystem::current_path() / name).string();
-    EXPECT_TRUE(WritePng(path, s, 1280, 720)) << path;
+    EXPECT_TRUE(testsupport::WritePng(path, s, 1280, 720)) << path;
     std::printf("screenshot: %s\n", path.c_str());
     play_->SetPresenting(false);
   }
