@@ -58,15 +58,7 @@ void CMenuIcDX::CharacterUpkeep() {
   for (int s = 0; s < kPartySlots; ++s) {
     const int c = ids[s];
     if (c < 0 || c >= kCharacterCount) continue;
-    CharacterRecord& r = m.Characters[c];
-    const std::int32_t level = r[CharacterRecord::Level];
-    r[CharacterRecord::PowerBase] = SaturatedMul(r[CharacterRecord::PowerGrowth], level);
-    r[CharacterRecord::Speed] = SaturatedMul(r[CharacterRecord::SpeedGrowth], level);
-    r[CharacterRecord::Vitality] = SaturatedMul(r[CharacterRecord::VitalityGrowth], level);
-    r[CharacterRecord::Magic] = SaturatedMul(r[CharacterRecord::MagicGrowth], level);
-    r[CharacterRecord::MaxHp] = SaturatedMul(4, r[CharacterRecord::Vitality]);
-    r[CharacterRecord::MaxEn] = r[CharacterRecord::Vitality] / 4;
-    r[CharacterRecord::MaxMp] = r[CharacterRecord::Magic] / 4;
+    DeriveLevelFigures(m.Characters[c]);
   }
 
   for (int e = 0; e < kQuantityEntries; ++e)

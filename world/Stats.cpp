@@ -42,9 +42,7 @@ std::int32_t SaturatedMul(std::int32_t a, std::int32_t b) {
   return Saturate(static_cast<std::int64_t>(a) * b);
 }
 
-void Game::DeriveStats(int c) {
-  if (!ValidCharacter(c)) return;
-  CharacterRecord& r = map_scene->Characters[c];
+void DeriveLevelFigures(CharacterRecord& r) {
   const std::int32_t level = r[CharacterRecord::Level];
   r[CharacterRecord::PowerBase] = SaturatedMul(r[CharacterRecord::PowerGrowth], level);
   r[CharacterRecord::Speed] = SaturatedMul(r[CharacterRecord::SpeedGrowth], level);
@@ -53,6 +51,12 @@ void Game::DeriveStats(int c) {
   r[CharacterRecord::MaxHp] = SaturatedMul(4, r[CharacterRecord::Vitality]);
   r[CharacterRecord::MaxEn] = r[CharacterRecord::Vitality] / 4;
   r[CharacterRecord::MaxMp] = r[CharacterRecord::Magic] / 4;
+}
+
+void Game::DeriveStats(int c) {
+  if (!ValidCharacter(c)) return;
+  CharacterRecord& r = map_scene->Characters[c];
+  DeriveLevelFigures(r);
   r[CharacterRecord::Attack] =
       SaturatedAdd(r[CharacterRecord::PowerBase], ItemValue(*map_scene, r[CharacterRecord::Weapon]));
   std::int32_t defence = r[CharacterRecord::Vitality];

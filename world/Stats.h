@@ -12,3 +12,9 @@ constexpr int kMaxLevel = 99;           // LevelTable has no level 100
 // data files and saves, and a wrapped statistic is worse than a capped one.
 std::int32_t SaturatedAdd(std::int32_t a, std::int32_t b);
 std::int32_t SaturatedMul(std::int32_t a, std::int32_t b);
+
+struct CharacterRecord;
+// The figures a level gives (power, speed, vitality, magic and the maximum
+// HP, EN and MP) from the growths; attack and defence, which follow the
+// equipment, are left alone.
+void DeriveLevelFigures(CharacterRecord& r);
