@@ -186,7 +186,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
     };
     auto here = [&] {
       Here h{st().CurrentMap, player()[FieldObject::MapX], player()[FieldObject::MapY], st().Money,
-             std::vector<std::int32_t>(std::begin(st().EventFlags), std::end(st().EventFlags)), {}};
+             std::vector<std::int32_t>(std::begin(st().EventFlags.Flags), std::end(st().EventFlags.Flags)), {}};
       const Inventory& inv = world().Data.Inventory;
       for (int e = 0; e < inv.Count; ++e) h.items.push_back({inv.Entries[e].ItemId, inv.Quantities[e]});
       return h;
