@@ -4,9 +4,14 @@
 // landmarks the player is put down near the next one (long walks are slow
 // under the sanitizers); every event is set off by keys and every battle is
 // fought by commands entered in the battle command window.
+#include <filesystem>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "tests/field/EventPlayFixture.h"
 #include "tests/support/BattleByKeys.h"
-#include "world/CLoadFile.h"
+#include "tests/support/FieldMenuByKeys.h"
 #include "world/BattleSceneEntity.h"
 #include "battle/rules/BattleTypes.h"
 
@@ -14,6 +19,11 @@ namespace {
 
 class Playthrough : public eventplay::EventPlay {
  protected:
+  void SetUp() override {
+    ResetFieldMenuLatches();
+    ResetQuitSaveLatches();
+    EventPlay::SetUp();
+  }
   // Holds a direction into an exit; a battle met on the way is fought.
   void Walk(const std::string& key, int map) {
     for (int tries = 0; tries < 4 && st().CurrentMap != map; ++tries) {
@@ -164,27 +174,39 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
     EXPECT_EQ(st().EventFlags[19], 0) << "a cave battle is not the boss's";
   }
 
-  // SAVE IN A SLOT, QUIT, CONTINUE: the field menu's save page is not in
-  // yet; the save is written by the save code at this point, the game left
-  // for the title, and Continue taken from the title by keys.
+  // Saved in a slot from the field menu, quit to the title from it, and
+  // Continue taken from that slot: all by keys. The party comes back on
+  // the same map and tile with its money, flags and items.
   {
-    const std::int32_t moneyHere = st().Money;
-    CLoadFile files;
-    const std::u16string path = play().game_folder() + u"save0001.dat";
-    ASSERT_TRUE(files.WriteSave(path.c_str(), 0));
-    st().FieldMapState.FadeLevel = 255;
-    CMenuIcDX().LeaveFieldAfterFade(0);
-    ASSERT_EQ(st().SceneId, kSceneTitle);
-    ASSERT_TRUE(Until([&] { return ms().PartyColumnState == kWindowActive; }, 300));
-    Run("press Down; wait 1; press Z; wait 1");
-    ASSERT_TRUE(Until([&] { return ms().PageWindowState == kWindowActive; }, 20));
-    Run("hold Z 2");
-    ASSERT_TRUE(Until([&] { return st().SceneId == kSceneField && st().MapSetupPending == 0 &&
-                                   st().FieldMapState.FadeLevel == 0; },
-                      300));
+    struct Here {
+      std::int32_t map, x, y, money;
+      std::vector<std::int32_t> flags;
+      std::vector<std::pair<int, int>> items;
+      bool operator==(const Here&) const = default;
+    };
+    auto here = [&] {
+      Here h{st().CurrentMap, player()[FieldObject::MapX], player()[FieldObject::MapY], st().Money,
+             std::vector<std::int32_t>(std::begin(st().EventFlags.Flags), std::end(st().EventFlags.Flags)), {}};
+      const Inventory& inv = world().Data.Inventory;
+      for (int e = 0; e < inv.Count; ++e) h.items.push_back({inv.Entries[e].ItemId, inv.Quantities[e]});
+      return h;
+    };
+    constexpr int kSlot = 2;  // row 1, column 0
+    const std::string file = play().folder() + "save0003.dat";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(testsupport::SaveInSlotByKeys(play(), kSlot));
+    const Here saved = here();
+    EXPECT_EQ(saved.map, 912);
+    EXPECT_FALSE(saved.items.empty());
+    ASSERT_TRUE(testsupport::QuitToTitleByKeys(play()));
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(st().Money, 0) << "the title starts from a cleared world";
+    ASSERT_TRUE(testsupport::ContinueFromSlotByKeys(play(), kSlot));
+    ASSERT_TRUE(Until([&] { return st().MapSetupPending == 0 && st().FieldMapState.FadeLevel == 0; }, 300));
     EXPECT_EQ(st().CurrentMap, 912);
-    EXPECT_EQ(st().Money, moneyHere);
     EXPECT_EQ(st().EventFlags[22], 1);
+    EXPECT_EQ(here(), saved);
+    EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
   }
 
   // The first boss: his question, the battle by commands, his item and flag.

@@ -13,6 +13,7 @@
 #include "engine/System.h"
 #include "menus/Menu.h"
 #include "tests/menus/QueuedQuads.h"
+#include "tests/support/FieldMenuByKeys.h"
 #include "tests/support/PlayScript.h"
 #include "world/MapSceneEntity.h"
 
@@ -42,14 +43,8 @@ class SaveContinuePlay : public ::testing::Test {
   }
   void Run(const std::string& script) { ASSERT_TRUE(play_->Run(script)) << play_->why(); }
   void Press(const std::string& key) { Run("press " + key + "; wait 12"); }
-  // The field menu opened on page p (up from the top wraps to the bottom).
-  void OpenPage(int p) {
-    Press("A");
-    ASSERT_EQ(menu().MainMenuState, kWindowActive);
-    for (int i = 0; i < p; ++i) Press("Down");
-    ASSERT_EQ(menu().PageCursor, p);
-    Press("Z");
-  }
+  // The field menu opened on page p.
+  void OpenPage(int p) { ASSERT_TRUE(testsupport::OpenFieldMenuPageByKeys(*play_, p)); }
   void Shot(const char* name) {
     play_->SetPresenting(true);
     Run("wait 2");
@@ -90,11 +85,6 @@ TEST_F(SaveContinuePlay, SavedInSlotThreeQuitAndContinuedFromIt) {
   ch(40)[CharacterRecord::Weapon] = 5;
   play_->sys().PlayFrames = 100000;
 
-  OpenPage(8);
-  ASSERT_EQ(menu().PageWindowState, kWindowActive);
-  Press("Down");
-  Press("Right");  // slot 3: row 1, column 1
-  ASSERT_EQ(2 * menu().RowCursor + menu().ColumnCursor, 3);
   auto snap = [&] {
     Snapshot s{state().CurrentMap, world().FieldObjects[0][FieldObject::MapX],
                world().FieldObjects[0][FieldObject::MapY], state().Money, play_->sys().PlayFrames, {}, {}};
@@ -104,7 +94,7 @@ TEST_F(SaveContinuePlay, SavedInSlotThreeQuitAndContinuedFromIt) {
         s.equipment.push_back(ch(c)[CharacterRecord::Equipment + k]);
     return s;
   };
-  Run("press Z");  // the save
+  ASSERT_TRUE(testsupport::SaveInSlotByKeys(*play_, 3));  // slot 3: row 1, column 1
   Snapshot saved = snap();
   // The time as it stood when the file was written, earlier in that frame.
   EXPECT_LE(saved.frames - world().SaveSlots[3].PlayFrames, 1u);
@@ -116,22 +106,12 @@ TEST_F(SaveContinuePlay, SavedInSlotThreeQuitAndContinuedFromIt) {
   Shot("tamsi-save-grid.png");
 
   // Quit: the page's question, yes, and the fade to the title.
-  Press("X");
-  Press("Up");  // page 7
-  ASSERT_EQ(menu().PageCursor, 7);
-  Press("Z");
-  Press("Down");
-  Run("press Z");
-  ASSERT_TRUE(play_->WaitUntil([&] { return state().SceneId == kSceneTitle; }, 120));
+  ASSERT_TRUE(testsupport::QuitToTitleByKeys(*play_));
   EXPECT_EQ(state().Money, 0);
   EXPECT_EQ(inv.Count, 0);
 
   // Continue from slot 3.
-  WaitForTitleMenu();
-  Run("press Down; wait 1; press Z; wait 1");
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 20));
-  Run("press Down; wait 1; press Right; wait 2; hold Z 2");
-  ASSERT_TRUE(play_->WaitUntil([&] { return state().SceneId == kSceneField; }, 200));
+  ASSERT_TRUE(testsupport::ContinueFromSlotByKeys(*play_, 3));
   Snapshot back = snap();
   EXPECT_GE(back.frames, saved.frames);
   EXPECT_LE(back.frames, saved.frames + 2);
