@@ -77,6 +77,22 @@ class EventPlay : public ::testing::Test {
     ASSERT_EQ(st().QuestionAnswer, 1);
     Run("press Z");
   }
+  // A night at the inn from the tile below the innkeeper: the question
+  // answered yes (the box shot as `shot` when given), the thanks read on,
+  // and the night's fade to black and back until the player moves again.
+  void StayAtInn(const char* shot = nullptr) {
+    PutPlayer(20, 9, 0);
+    TalkTo("Up", 32);
+    WaitPage();
+    ASSERT_TRUE(Until([&] { return ms().PartyColumnState == 4; }, 60));
+    if (shot) Shot(shot);
+    Run("press Down; wait 1; press Z");
+    ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 7 && ms().TalkState == 4; }, 80));
+    WaitPage();
+    Run("press Z");
+    ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 255; }, 120));
+    ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 0 && st().PlayerInputEnabled == 1; }, 400));
+  }
   // The frame on screen as a PPM when TAMSI_SCREENSHOTS names a folder.
   void Shot(const char* name) {
     const char* dir = std::getenv("TAMSI_SCREENSHOTS");

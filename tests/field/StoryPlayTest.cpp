@@ -36,22 +36,11 @@ TEST_F(StoryPlay, TheMainRoadFromNewGameToTheEnding) {
   lead[CharacterRecord::Hp] = 1;
   lead[CharacterRecord::Ailments + 0] = 1;
   const std::int32_t money = st().Money;
-  PutPlayer(20, 9, 0);
-  TalkTo("Up", 32);
-  WaitPage();
-  ASSERT_TRUE(Until([&] { return ms().PartyColumnState == 4; }, 60));
-  Shot("question_box");
-  Run("press Down; wait 1; press Z");
-  ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 7 && ms().TalkState == 4; }, 80));
+  // The night: paid for, the party restored, dark, then light again.
+  StayAtInn("question_box");
   EXPECT_EQ(st().Money, money - 15);
   EXPECT_EQ(lead[CharacterRecord::Hp], lead[CharacterRecord::MaxHp]);
   EXPECT_EQ(lead[CharacterRecord::Ailments + 0], 0);
-  WaitPage();
-  Run("press Z");
-  // The night: dark, then light again, and the player moves again.
-  ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 255; }, 120));
-  ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 0 && st().PlayerInputEnabled == 1; }, 400));
-  EXPECT_EQ(st().Money, money - 15);
 
   // Upstairs and back down.
   PutPlayer(36, 18, 0);

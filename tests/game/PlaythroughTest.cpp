@@ -81,16 +81,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   // The inn: a night's rest for 15.
   PutPlayer(30, 32, 0);
   Walk("Up", 902);
-  PutPlayer(20, 9, 0);
-  TalkTo("Up", 32);
-  WaitPage();
-  ASSERT_TRUE(Until([&] { return ms().PartyColumnState == 4; }, 60));
-  Run("press Down; wait 1; press Z");
-  ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 7 && ms().TalkState == 4; }, 80));
-  WaitPage();
-  Run("press Z");
-  ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 255; }, 120));
-  ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 0 && st().PlayerInputEnabled == 1; }, 400));
+  StayAtInn();
   EXPECT_EQ(st().Money, startMoney - 15);
   PutPlayer(27, 32, 10);
   Walk("Down", 901);
