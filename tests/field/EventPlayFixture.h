@@ -26,6 +26,7 @@ class EventPlay : public ::testing::Test {
     testsupport::PlayOptions o;
     o.sound = false;
     o.present = false;
+    o.seed_by_second = seed_by_second_;
     play_ = std::make_unique<testsupport::PlayScript>(o);
     ASSERT_TRUE(play_->started()) << play_->why();
   }
@@ -134,6 +135,7 @@ class EventPlay : public ::testing::Test {
     return 0;
   }
   std::unique_ptr<testsupport::PlayScript> play_;
+  bool seed_by_second_ = false;  // set before SetUp
 };
 
 }  // namespace eventplay

@@ -2,8 +2,9 @@
 // harness with a seeded random source: the main road from New game to the
 // ending and back to the title, and the branch to the second boss. Between
 // landmarks the player is put down near the next one (long walks are slow
-// under the sanitizers); every event is set off by keys and every battle is
-// fought by commands entered in the battle command window.
+// under the sanitizers); every event is set off by keys, every purchase and
+// every piece of armour is chosen by keys, and every battle is fought by
+// commands entered in the battle command window.
 #include <filesystem>
 #include <iterator>
 #include <utility>
@@ -22,6 +23,7 @@ class Playthrough : public eventplay::EventPlay {
   void SetUp() override {
     ResetFieldMenuLatches();
     ResetQuitSaveLatches();
+    seed_by_second_ = true;
     EventPlay::SetUp();
   }
   // Holds a direction into an exit; a battle met on the way is fought.
@@ -38,18 +40,9 @@ class Playthrough : public eventplay::EventPlay {
                       300));
   }
   // A battle by keys, back to the field.
-  void Fight(int weakenTo = 0) {
+  void Fight() {
     ASSERT_TRUE(Until([&] { return st().SceneId == kSceneBattle; }, 200));
-    if (weakenTo > 0) {
-      // The demo's bosses are level-30 monsters of 60,000 HP and more: a
-      // party fresh from New game does a point or two a blow and cannot
-      // win in any time CI can give. Their HP is cut once the battle is set
-      // up; the blows, the win and the settlement are the game's own.
-      ASSERT_TRUE(Until([&] { return st().BattleSetupDone == 1; }, 200));
-      for (auto& e : play().battle().Enemies)
-        if (e[EnemyBattler::Absent] == 0) e[EnemyBattler::Hp] = weakenTo;
-    }
-    const testsupport::BattleOutcome o = testsupport::FightByKeys(play(), 20000);
+    const testsupport::BattleOutcome o = last_ = testsupport::FightByKeys(play(), 20000);
     ASSERT_TRUE(o.left) << "still in battle after " << o.frames << " frames, " << o.turns << " turns";
     EXPECT_GE(o.turns, 1);
     std::printf("battle %d: %d frames, %d turns, fled %d defeat %d\n", battles_, o.frames, o.turns, st().FledFlag,
@@ -62,7 +55,58 @@ class Playthrough : public eventplay::EventPlay {
     PutPlayer(o[FieldObject::MapX] / 48, o[FieldObject::MapY] / 48 + 1, 0);
     TalkTo("Up", obj);
   }
+  // A chest below which the player stands: opened, its talk read.
+  void OpenChest(int obj) {
+    TalkFromBelow(obj);
+    WaitPage();
+    Run("press Z");
+    WaitTalkClosed();
+  }
+  // The keeper `obj` asked to sell: one of each goods row in `rows` bought
+  // in turn (a row twice buys two), then the farewell.
+  void Shop(int obj, std::initializer_list<int> rows) {
+    TalkFromBelow(obj);
+    WaitPage();
+    Run("press Z");
+    ASSERT_TRUE(Until([&] { return ms().ShopState == kWindowActive; }, 60)) << "shop state " << ms().ShopState;
+    Run("press Z; wait 12; press Z; wait 12");  // buy, one at a time
+    for (int row : rows) {
+      for (int i = 0; i < 20 && ms().TargetCursor != row; ++i) Run("press Down; wait 2");
+      ASSERT_EQ(ms().TargetCursor, row);
+      const std::int32_t money = st().Money;
+      Run("press Z; wait 12; press Right; wait 2; press Z; wait 12");
+      EXPECT_LT(st().Money, money) << "row " << row << " was not bought";
+    }
+    Run("press X; wait 12; press X; wait 12; press X");
+    ASSERT_TRUE(Until([&] { return ms().TalkState == 4; }, 60));
+    WaitPage();
+    Run("press Z");
+    WaitTalkClosed();
+  }
+  // The party slot of character `c`.
+  int Slot(int c) {
+    for (int s = 0; s < kPartySlots; ++s)
+      if (st().PartyOrder.PartyIds[s] == c) return s;
+    return -1;
+  }
+  void Equip(int c, int slot, int item) {
+    ASSERT_TRUE(testsupport::EquipByKeys(play(), Slot(c), slot, item));
+  }
+  // From the lower cave (912) up and out, over the fields, into the town.
+  void BackToTown() {
+    PutPlayer(60, 53, 10);
+    Walk("Down", 911);
+    PutPlayer(8, 12, 0);
+    Walk("Up", 910);
+    PutPlayer(31, 65, 10);
+    Walk("Down", 906);
+    PutPlayer(22, 45, 10);
+    Walk("Down", 900);
+    PutPlayer(22, 2, 0);
+    Walk("Up", 901);
+  }
   int battles_ = 0;
+  testsupport::BattleOutcome last_;
 };
 
 TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
@@ -114,8 +158,9 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   PutPlayer(21, 5, 0);
   Walk("Up", 910);
 
-  // A chest.
+  // The cave's two chests: a sword, and gold.
   const int found = Count(23);
+  std::int32_t money0 = st().Money;
   PutPlayer(34, 39, 0);
   TalkTo("Up", 36);
   WaitPage();
@@ -123,6 +168,9 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   WaitTalkClosed();
   EXPECT_EQ(Count(23), found + 1);
   EXPECT_EQ(st().EventFlags[94], 1);
+  OpenChest(37);
+  EXPECT_EQ(st().Money, money0 + 3000);
+  EXPECT_EQ(st().EventFlags[95], 1);
 
   // The pair who join.
   PutPlayer(8, 18, 0);
@@ -160,7 +208,9 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
     Fight();
     ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 0 && st().PlayerInputEnabled == 1; }, 300));
     EXPECT_EQ(st().CurrentMap, here);
-    EXPECT_GT(st().Money, money) << "the win was paid";
+    // Monsters that run away pay nothing; one felled pays.
+    if (last_.felled > 0) EXPECT_GT(st().Money, money) << "the win was paid";
+    else EXPECT_EQ(st().Money, money) << "the monsters ran away";
     EXPECT_EQ(play().sys().BgmTrack, music);
     EXPECT_EQ(st().EventFlags[19], 0) << "a cave battle is not the boss's";
   }
@@ -200,15 +250,76 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
     EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
   }
 
-  // The first boss: his question, the battle by commands, his item and flag.
+  // The lower cave's treasure: gold and the dragon mail.
+  money0 = st().Money;
+  OpenChest(34);
+  EXPECT_EQ(st().Money, money0 + 20000);
+  OpenChest(35);
+  EXPECT_EQ(Count(87), 1);
+
+  // Nothing in the caves' shops of the first days stands against the
+  // shadow man: back to the town for the star-iron arms sold since the
+  // pair joined, a night at the inn, and everyone armed by keys.
+  BackToTown();
+  PutPlayer(62, 39, 0);
+  Walk("Up", 904);
+  money0 = st().Money;
+  Shop(35, {0, 6, 9, 12});          // sword, bow, axe, shield
+  Shop(36, {0, 0, 3, 4, 5, 5});     // two helmets, mail, breastplate, two robes
+  EXPECT_EQ(money0 - st().Money, 22000);
+  for (int item : {24, 44, 54, 64, 84, 85}) EXPECT_EQ(Count(item), 1) << item;
+  for (int item : {74, 86}) EXPECT_EQ(Count(item), 2) << item;
+  PutPlayer(19, 26, 10);
+  Walk("Down", 901);
+  PutPlayer(30, 32, 0);
+  Walk("Up", 902);
+  StayAtInn();
+  PutPlayer(27, 32, 10);
+  Walk("Down", 901);
+  Equip(40, 0, 24);
+  Equip(40, 2, 74);
+  Equip(40, 3, 87);
+  Equip(41, 3, 86);
+  Equip(42, 0, 44);
+  Equip(42, 3, 85);
+  Equip(43, 0, 54);
+  Equip(43, 1, 64);
+  Equip(43, 2, 74);
+  Equip(43, 3, 84);
+  Equip(44, 3, 86);
+  {
+    const CharacterRecord& sora = world().Characters[40];
+    EXPECT_EQ(sora[CharacterRecord::Attack], sora[CharacterRecord::PowerBase] + 3400);
+    EXPECT_GE(sora[CharacterRecord::Defence], 1900);
+  }
+
+  // Down again to the shadow man's hall, whose two chests give a dagger
+  // and the dragon shield.
+  PutPlayer(44, 61, 10);
+  Walk("Down", 900);
+  PutPlayer(77, 2, 0);
+  Walk("Up", 906);
+  PutPlayer(21, 5, 0);
+  Walk("Up", 910);
+  PutPlayer(8, 18, 0);
+  Walk("Up", 911);
+  PutPlayer(55, 45, 10);
+  Walk("Down", 912);
   PutPlayer(18, 29, 0);
   Walk("Up", 913);
+  OpenChest(33);
+  OpenChest(34);
+  EXPECT_EQ(Count(69), 1);
+  Equip(40, 1, 69);
+
+  // The first boss: his question, the battle by commands, his item and flag.
   const int prize = Count(147);
   PutPlayer(20, 11, 0);
   TalkTo("Up", 1);
   EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 76);
   AnswerYes();
-  Fight(3);
+  Fight();
+  EXPECT_EQ(st().DefeatFlag, 0) << "the shadow man won";
   ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 77 && ms().TalkState == 4; }, 200))
       << "message " << world().Data.TalkTextState.MessageNumber << ", scene " << st().SceneId;
   WaitPage();
@@ -220,16 +331,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   // The way back to the town.
   PutPlayer(60, 53, 10);
   Walk("Down", 912);
-  PutPlayer(60, 53, 10);
-  Walk("Down", 911);
-  PutPlayer(8, 12, 0);
-  Walk("Up", 910);
-  PutPlayer(31, 65, 10);
-  Walk("Down", 906);
-  PutPlayer(22, 45, 10);
-  Walk("Down", 900);
-  PutPlayer(22, 2, 0);
-  Walk("Up", 901);
+  BackToTown();
 
   // The elder's ending talk, the picture scene, the title.
   TalkFromBelow(9);

@@ -12,6 +12,7 @@ struct BattleOutcome {
   bool left = false;   // the battle scene handed over within the frames given
   int frames = 0;      // frames it took
   int turns = 0;       // turns whose commands were all entered
+  int felled = 0;      // monsters brought down (not run away) by the end
 };
 
 // From the first battle frame until the scene is no longer the battle (or

@@ -10,6 +10,8 @@ namespace testsupport {
 
 namespace {
 
+constexpr int kEquipPage = 2;
+constexpr int kEquipColumns = 3;
 constexpr int kSavePage = 8;
 constexpr int kQuitPage = 7;
 
@@ -51,6 +53,52 @@ constexpr int kQuitPage = 7;
     return ::testing::AssertionFailure() << "save cursor on row " << ms.RowCursor << " column " << ms.ColumnCursor
                                          << ", not slot " << slot;
   return Keys(play, "press Z");
+}
+
+::testing::AssertionResult EquipByKeys(PlayScript& play, int member, int slot, int item) {
+  MapSceneEntity& w = play.world();
+  MenuStateBlock& ms = w.MenuStateBlock;
+  const int c = w.State.PartyOrder.PartyIds[member];
+  struct Presenting {
+    PlayScript& p;
+    explicit Presenting(PlayScript& q) : p(q) { p.SetPresenting(true); }
+    ~Presenting() { p.SetPresenting(false); }
+  } drawn(play);
+  if (auto r = Press(play, "A"); !r) return r;
+  for (int i = 0; i < kEquipPage; ++i)
+    if (auto r = Press(play, "Down"); !r) return r;
+  if (auto r = Press(play, "Z"); !r) return r;
+  for (int i = 0; i < member; ++i)
+    if (auto r = Press(play, "Down"); !r) return r;
+  if (ms.PartyColumnState != kWindowActive || ms.PartyCursor != member)
+    return ::testing::AssertionFailure() << "party cursor on " << ms.PartyCursor << ", not " << member;
+  if (auto r = Press(play, "Z"); !r) return r;
+  for (int i = 0; i < slot; ++i)
+    if (auto r = Press(play, "Down"); !r) return r;
+  if (ms.PageWindowState != kWindowActive || ms.RowCursor != slot)
+    return ::testing::AssertionFailure() << "equipment cursor on " << ms.RowCursor << ", not slot " << slot;
+  if (auto r = Press(play, "Z"); !r) return r;
+  // Looked up only now: the open menu has put the bag in order.
+  const Inventory& bag = w.Data.Inventory;
+  int entry = -1;
+  for (int e = 0; e < bag.Count && entry < 0; ++e)
+    if (bag.Entries[e].ItemId == item && bag.Quantities[e] > 0) entry = e;
+  if (entry < 0) return ::testing::AssertionFailure() << "item " << item << " is not in the bag";
+  for (int i = 0; i < entry / kEquipColumns; ++i)
+    if (auto r = Press(play, "Down"); !r) return r;
+  for (int i = 0; i < entry % kEquipColumns; ++i)
+    if (auto r = Press(play, "Right"); !r) return r;
+  const int at = ms.TargetCursor * kEquipColumns + w.State.ItemListTop + ms.TargetColumn;
+  if (ms.TargetWindowState != kWindowActive || at != entry)
+    return ::testing::AssertionFailure() << "bag cursor on entry " << at << ", not " << entry;
+  if (auto r = Press(play, "Z"); !r) return r;
+  if (w.Characters[c][CharacterRecord::Equipment + slot] != item)
+    return ::testing::AssertionFailure() << "character " << c << " slot " << slot << " holds "
+                                         << w.Characters[c][CharacterRecord::Equipment + slot] << ", not " << item;
+  for (int i = 0; i < 4; ++i)
+    if (auto r = Press(play, "X"); !r) return r;
+  if (ms.MainMenuState != 0) return ::testing::AssertionFailure() << "the field menu stayed open";
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult QuitToTitleByKeys(PlayScript& play) {

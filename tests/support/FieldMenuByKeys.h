@@ -17,6 +17,13 @@ class PlayScript;
 // the page still open and the keys up.
 ::testing::AssertionResult SaveInSlotByKeys(PlayScript& play, int slot);
 
+// From the field at rest: the equipment page opened for party slot
+// `member`, equipment slot `slot` (0 weapon, 1 shield, 2 helmet, 3 armour,
+// 4 accessory) chosen, and the bag's stack of item `item` taken to it; the
+// menu closed again. The frames are drawn meanwhile: the page chooses its
+// member and works out the figures as it draws.
+::testing::AssertionResult EquipByKeys(PlayScript& play, int member, int slot, int item);
+
 // From an open page of the field menu: back to the main menu, up to the
 // quit page, its question answered yes, until the title scene has begun.
 ::testing::AssertionResult QuitToTitleByKeys(PlayScript& play);

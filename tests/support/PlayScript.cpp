@@ -54,7 +54,9 @@ PlayScript::PlayScript(PlayOptions options)
     : messages_(std::make_unique<MessageCapture>()),
       clock_(std::make_unique<platform::FakeClock>()),
       timing_(std::make_unique<FrameTiming>()),
-      seeded_(std::make_unique<SeededDraws>(options.seed)) {
+      seeded_(std::make_unique<SeededDraws>(options.seed)),
+      seed_(options.seed),
+      seed_by_second_(options.seed_by_second) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (!GlWindow(&why_)) return;
   if (!demoset::CopyInto(dir_.path())) {
@@ -141,6 +143,7 @@ bool PlayScript::Frame() {
   if (!started_) return false;
   // The loop's own frame skip leaves the drawing out of the next frame.
   if (!present_) timing_->skip_next_draw = 1;
+  if (seed_by_second_ && seeded_) seeded_->SetSeed(seed_ + static_cast<std::uint32_t>(clock_->now_us / 1000000));
   if (!PumpMessage() || !RunFrame(*g_game, *timing_)) {
     why_ = "the main loop ended";
     started_ = false;

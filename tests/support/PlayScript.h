@@ -45,6 +45,10 @@ namespace testsupport {
 struct PlayOptions {
   bool sound = true;          // sound effects and music on the dummy driver
   std::uint32_t seed = 1234;  // of the random source
+  // The seed moves on with each second of the fake clock, as the game's own
+  // seed moves with the time of day: draws repeat only within one second.
+  // Off, they repeat for the whole run.
+  bool seed_by_second = false;
   // Runs on the program folder (ending with '/') before start-up, e.g. to
   // put save files or a Game.ini beside the program.
   std::function<void(const std::string& folder)> before_start;
@@ -109,6 +113,8 @@ class PlayScript {
   std::u16string font_path_;
   bool started_ = false;
   bool present_ = true;
+  std::uint32_t seed_ = 0;
+  bool seed_by_second_ = false;
   std::string why_;
   int frames_ = 0;
 };
