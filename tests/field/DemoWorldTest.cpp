@@ -182,3 +182,20 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
 }
 
 }  // namespace
+
+// A townsperson walking about must never stand where the player takes a
+// way out (the customer of map 904 once stood in its doorway): those tiles
+// stop everyone but the player (2), or are wall (1).
+TEST_F(DemoWorld, NoOneButThePlayerCanStandWhereAWayOutIsTaken) {
+  for (const Way& w : kWays) {
+    const DemoMap& m = maps.at(w.map);
+    for (int obj : w.objects) {
+      const DemoObject* o = Find(m, obj);
+      ASSERT_NE(o, nullptr) << "object " << obj;
+      const int y = o->y + (w.door ? 1 : 0);
+      for (int x = o->x; x <= o->x + 1 && x < m.width; ++x) {
+        EXPECT_NE(m.at(17, x, y), 0) << "map " << w.map << " object " << obj << " tile " << x << "," << y;
+      }
+    }
+  }
+}

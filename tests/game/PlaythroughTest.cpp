@@ -1,10 +1,10 @@
 // The whole game on the demo data, played by keys through the play-script
 // harness with a seeded random source: the main road from New game to the
-// ending and back to the title, and the branch to the second boss. Between
-// landmarks the player is put down near the next one (long walks are slow
-// under the sanitizers); every event is set off by keys, every purchase and
-// every piece of armour is chosen by keys, and every battle is fought by
-// commands entered in the battle command window.
+// ending and back to the title, and the branch to the second boss. The
+// player walks every step by the arrow keys (a shortest way planned on each
+// map's collision grid), every event is set off by keys, every purchase and
+// every piece of armour is chosen by keys, and every battle met on the way
+// is fought by commands entered in the battle command window.
 #include <filesystem>
 #include <iterator>
 #include <utility>
@@ -13,6 +13,7 @@
 #include "tests/field/EventPlayFixture.h"
 #include "tests/support/BattleByKeys.h"
 #include "tests/support/FieldMenuByKeys.h"
+#include "tests/support/FieldWalk.h"
 #include "world/BattleSceneEntity.h"
 #include "battle/rules/BattleTypes.h"
 
@@ -34,7 +35,9 @@ class Playthrough : public eventplay::EventPlay {
       play().Key(key, false);
       if (st().SceneId == kSceneBattle) Fight();
     }
-    ASSERT_EQ(st().CurrentMap, map);
+    ASSERT_EQ(st().CurrentMap, map) << "at (" << player()[FieldObject::MapX] << ", " << player()[FieldObject::MapY]
+                                    << ") talk " << ms().TalkState << " menu " << ms().MainMenuState << " shop "
+                                    << ms().ShopState << " input " << st().PlayerInputEnabled;
     ASSERT_TRUE(Until([&] { return st().MapSetupPending == 0 && st().FieldMapState.FadeLevel == 0 &&
                                    st().PlayerInputEnabled == 1; },
                       300));
@@ -42,6 +45,7 @@ class Playthrough : public eventplay::EventPlay {
   // A battle by keys, back to the field.
   void Fight() {
     ASSERT_TRUE(Until([&] { return st().SceneId == kSceneBattle; }, 200));
+    random_ = st().RandomBattleFlag;
     const testsupport::BattleOutcome o = last_ = testsupport::FightByKeys(play(), 20000);
     ASSERT_TRUE(o.left) << "still in battle after " << o.frames << " frames, " << o.turns << " turns";
     EXPECT_GE(o.turns, 1);
@@ -49,15 +53,31 @@ class Playthrough : public eventplay::EventPlay {
                 st().DefeatFlag);
     ++battles_;
   }
+  // Walks the player by keys to tile (x, y) of this map; battles met on
+  // the way are fought.
+  void WalkOn(int x, int y) {
+    ASSERT_TRUE(testsupport::WalkByKeys(play(), x, y, [&] { Fight(); }));
+  }
+  // Steps onto the way out at tile (x, y) and waits until map `map` is up.
+  void Leave(int x, int y, int map) {
+    ASSERT_TRUE(testsupport::WalkByKeys(play(), x, y, [&] { Fight(); }, true));
+    ASSERT_EQ(st().CurrentMap, map);
+    ASSERT_TRUE(Until([&] { return st().MapSetupPending == 0 && st().FieldMapState.FadeLevel == 0 &&
+                                   st().PlayerInputEnabled == 1; },
+                      300));
+  }
   // Stands the player below object `obj` of this map and talks to it.
   void TalkFromBelow(int obj) {
     const FieldObject& o = world().FieldObjects[obj];
-    PutPlayer(o[FieldObject::MapX] / 48, o[FieldObject::MapY] / 48 + 1, 0);
+    WalkOn(o[FieldObject::MapX] / 48, o[FieldObject::MapY] / 48 + 1);
     TalkTo("Up", obj);
   }
   // A chest below which the player stands: opened, its talk read.
   void OpenChest(int obj) {
-    TalkFromBelow(obj);
+    const FieldObject& o = world().FieldObjects[obj];
+    WalkOn(o[FieldObject::MapX] / 48, o[FieldObject::MapY] / 48 + 1);
+    chest_money_ = st().Money;
+    TalkTo("Up", obj);
     WaitPage();
     Run("press Z");
     WaitTalkClosed();
@@ -94,19 +114,16 @@ class Playthrough : public eventplay::EventPlay {
   }
   // From the lower cave (912) up and out, over the fields, into the town.
   void BackToTown() {
-    PutPlayer(60, 53, 10);
-    Walk("Down", 911);
-    PutPlayer(8, 12, 0);
-    Walk("Up", 910);
-    PutPlayer(31, 65, 10);
-    Walk("Down", 906);
-    PutPlayer(22, 45, 10);
-    Walk("Down", 900);
-    PutPlayer(22, 2, 0);
-    Walk("Up", 901);
+    Leave(60, 54, 911);
+    Leave(8, 11, 910);
+    Leave(31, 66, 906);
+    Leave(22, 46, 900);
+    Leave(22, 1, 901);
   }
   int battles_ = 0;
   testsupport::BattleOutcome last_;
+  std::int32_t random_ = 0;
+  std::int32_t chest_money_ = 0;  // before the last chest was opened  // the last battle was a random encounter
 };
 
 TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
@@ -115,7 +132,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   const std::int32_t startMoney = st().Money;
 
   // A townsperson.
-  PutPlayer(12, 51, 0);
+  WalkOn(12, 51);
   TalkTo("Up", 3);
   EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 18);
   WaitPage();
@@ -123,15 +140,15 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   WaitTalkClosed();
 
   // The inn: a night's rest for 15.
-  PutPlayer(30, 32, 0);
+  WalkOn(30, 32);
   Walk("Up", 902);
+  WalkOn(20, 9);
   StayAtInn();
   EXPECT_EQ(st().Money, startMoney - 15);
-  PutPlayer(27, 32, 10);
-  Walk("Down", 901);
+  Leave(27, 33, 901);
 
   // The item shop, through its door: one of its first goods (price 10) bought.
-  PutPlayer(20, 49, 0);
+  WalkOn(20, 49);
   Walk("Up", 907);
   const int potions = Count(1);
   const std::int32_t money = st().Money;
@@ -147,35 +164,25 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   WaitPage();
   Run("press Z");
   WaitTalkClosed();
-  PutPlayer(11, 26, 10);
-  Walk("Down", 901);
+  Leave(11, 27, 901);
 
   // Out of the town, over the fields, into the caves.
-  PutPlayer(44, 61, 10);
-  Walk("Down", 900);
-  PutPlayer(77, 2, 0);
-  Walk("Up", 906);
-  PutPlayer(21, 5, 0);
-  Walk("Up", 910);
+  Leave(44, 62, 900);
+  Leave(77, 1, 906);
+  Leave(21, 4, 910);
 
   // The cave's two chests: a sword, and gold.
   const int found = Count(23);
-  std::int32_t money0 = st().Money;
-  PutPlayer(34, 39, 0);
-  TalkTo("Up", 36);
-  WaitPage();
-  Run("press Z");
-  WaitTalkClosed();
+  OpenChest(36);
   EXPECT_EQ(Count(23), found + 1);
   EXPECT_EQ(st().EventFlags[94], 1);
   OpenChest(37);
-  EXPECT_EQ(st().Money, money0 + 3000);
+  EXPECT_EQ(st().Money, chest_money_ + 3000);
   EXPECT_EQ(st().EventFlags[95], 1);
 
   // The pair who join.
-  PutPlayer(8, 18, 0);
-  Walk("Up", 911);
-  PutPlayer(28, 21, 0);
+  Leave(8, 17, 911);
+  WalkOn(28, 21);
   TalkTo("Up", 1);
   WaitPage();
   Run("press Z");
@@ -190,22 +197,16 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
 
   // Down a level, and up and down its passage until its monsters come out:
   // a fight by commands, the cave's music again afterwards.
-  PutPlayer(55, 45, 10);
-  Walk("Down", 912);
+  Leave(55, 46, 912);
   {
     const std::int32_t music = play().sys().BgmTrack;
     EXPECT_NE(music, 0) << "the cave has its music";
     const int here = st().CurrentMap;
     const std::int32_t money = st().Money;
-    for (int k = 0; k < 40 && st().SceneId != kSceneBattle; ++k) {
-      PutPlayer(60, 50, 0);
-      play().Key("Up", true);
-      Until([&] { return st().SceneId == kSceneBattle; }, 40);
-      play().Key("Up", false);
-    }
-    ASSERT_EQ(st().SceneId, kSceneBattle) << "no monsters met";
-    EXPECT_EQ(st().RandomBattleFlag, 1);
-    Fight();
+    const int before = battles_;
+    for (int k = 0; k < 40 && battles_ == before; ++k) WalkOn(60, k % 2 ? 50 : 44);
+    ASSERT_GT(battles_, before) << "no monsters met";
+    EXPECT_EQ(random_, 1);
     ASSERT_TRUE(Until([&] { return st().FieldMapState.FadeLevel == 0 && st().PlayerInputEnabled == 1; }, 300));
     EXPECT_EQ(st().CurrentMap, here);
     // Monsters that run away pay nothing; one felled pays.
@@ -251,9 +252,8 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   }
 
   // The lower cave's treasure: gold and the dragon mail.
-  money0 = st().Money;
   OpenChest(34);
-  EXPECT_EQ(st().Money, money0 + 20000);
+  EXPECT_EQ(st().Money, chest_money_ + 20000);
   OpenChest(35);
   EXPECT_EQ(Count(87), 1);
 
@@ -261,21 +261,20 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   // shadow man: back to the town for the star-iron arms sold since the
   // pair joined, a night at the inn, and everyone armed by keys.
   BackToTown();
-  PutPlayer(62, 39, 0);
+  WalkOn(62, 39);
   Walk("Up", 904);
-  money0 = st().Money;
+  const std::int32_t money0 = st().Money;
   Shop(35, {0, 6, 9, 12});          // sword, bow, axe, shield
   Shop(36, {0, 0, 3, 4, 5, 5});     // two helmets, mail, breastplate, two robes
   EXPECT_EQ(money0 - st().Money, 22000);
   for (int item : {24, 44, 54, 64, 84, 85}) EXPECT_EQ(Count(item), 1) << item;
   for (int item : {74, 86}) EXPECT_EQ(Count(item), 2) << item;
-  PutPlayer(19, 26, 10);
-  Walk("Down", 901);
-  PutPlayer(30, 32, 0);
+  Leave(19, 27, 901);
+  WalkOn(30, 32);
   Walk("Up", 902);
+  WalkOn(20, 9);
   StayAtInn();
-  PutPlayer(27, 32, 10);
-  Walk("Down", 901);
+  Leave(27, 33, 901);
   Equip(40, 0, 24);
   Equip(40, 2, 74);
   Equip(40, 3, 87);
@@ -295,18 +294,12 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
 
   // Down again to the shadow man's hall, whose two chests give a dagger
   // and the dragon shield.
-  PutPlayer(44, 61, 10);
-  Walk("Down", 900);
-  PutPlayer(77, 2, 0);
-  Walk("Up", 906);
-  PutPlayer(21, 5, 0);
-  Walk("Up", 910);
-  PutPlayer(8, 18, 0);
-  Walk("Up", 911);
-  PutPlayer(55, 45, 10);
-  Walk("Down", 912);
-  PutPlayer(18, 29, 0);
-  Walk("Up", 913);
+  Leave(44, 62, 900);
+  Leave(77, 1, 906);
+  Leave(21, 4, 910);
+  Leave(8, 17, 911);
+  Leave(55, 46, 912);
+  Leave(18, 28, 913);
   OpenChest(33);
   OpenChest(34);
   EXPECT_EQ(Count(69), 1);
@@ -314,7 +307,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
 
   // The first boss: his question, the battle by commands, his item and flag.
   const int prize = Count(147);
-  PutPlayer(20, 11, 0);
+  WalkOn(20, 11);
   TalkTo("Up", 1);
   EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 76);
   AnswerYes();
@@ -329,8 +322,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   EXPECT_EQ(Count(147), prize + 1);
 
   // The way back to the town.
-  PutPlayer(60, 53, 10);
-  Walk("Down", 912);
+  Leave(60, 54, 912);
   BackToTown();
 
   // The elder's ending talk, the picture scene, the title.
@@ -346,16 +338,11 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
 
 TEST_F(Playthrough, TheBranchOverTheSnowToTheSecondBoss) {
   NewGame();
-  PutPlayer(44, 61, 10);
-  Walk("Down", 900);
-  PutPlayer(2, 20, 5);
-  Walk("Left", 917);
-  PutPlayer(23, 13, 0);
-  Walk("Up", 914);
-  PutPlayer(60, 54, 10);
-  Walk("Down", 915);
-  PutPlayer(17, 23, 0);
-  Walk("Up", 916);
+  Leave(44, 62, 900);
+  Leave(1, 20, 917);
+  Leave(23, 12, 914);
+  Leave(60, 55, 915);
+  Leave(17, 22, 916);
   const int prize = Count(30);
   TalkFromBelow(1);
   EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 98);

@@ -96,9 +96,10 @@ TEST_F(MapLoadTest, DemoMap901LoadsWithItsObjectsFromLayer18) {
     EXPECT_EQ(Cell(18, tx, ty), j + 1) << "object " << j;
     // A door stands in its house's front, pressed against from below.
     const bool door = o.Pages[0][FieldObjectPage::TriggerKind] == 2;
-    EXPECT_EQ(Cell(17, tx, ty), door ? 1 : 0) << "object " << j << (door ? " is a door outside a wall" : " stands in a wall");
+    // Collision 1 stops everyone, 2 (before the ways out) all but the player.
+    EXPECT_EQ(Cell(17, tx, ty) == 1, door) << "object " << j << (door ? " is a door outside a wall" : " stands in a wall");
     if (door) {
-      EXPECT_EQ(Cell(17, tx, ty + 1), 0) << "door " << j << " cannot be reached";
+      EXPECT_EQ(Cell(17, tx, ty + 1), 2) << "door " << j << " cannot be reached, or people can block it";
     }
   }
   EXPECT_EQ(placed, kDemoMap901Objects);

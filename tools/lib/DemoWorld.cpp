@@ -17,6 +17,7 @@ constexpr int kOverAnimated = 11;
 constexpr int kOverBranches = 13;
 constexpr int kOverMist = 12;
 constexpr int kCollision = 17;
+constexpr std::uint16_t kCellPlayerOnly = 2;  // the collision value others cannot cross
 constexpr int kStarts = 18;
 
 struct Point {
@@ -159,9 +160,21 @@ class Builder {
     Set(kStarts, o.x, o.y, static_cast<std::uint16_t>(o.index + 1));
   }
   // Hidden touch objects that lead to another map.
-  void Exit(int index, int x, int y) { Put({index, x, y, 1, 1, 1, 0, 0, 0, 0, 0, 1}); }
+  void Exit(int index, int x, int y) {
+    Put({index, x, y, 1, 1, 1, 0, 0, 0, 0, 0, 1});
+    KeepPeopleOff(x, y);
+  }
   // A door in a house front: pressed against from below.
-  void Door(int index, int x, int y) { Put({index, x, y, 1, 1, 1, 0, 0, 0, 0, 0, 2}); }
+  void Door(int index, int x, int y) {
+    Put({index, x, y, 1, 1, 1, 0, 0, 0, 0, 0, 2});
+    KeepPeopleOff(x, y + 1);
+  }
+  // The two tiles the player stands on at (x, y) let the player through
+  // but no one else: a wandering townsperson never blocks a way out.
+  void KeepPeopleOff(int x, int y) {
+    for (int i = 0; i < 2; ++i)
+      if (In(x + i, y) && m.at(kCollision, x + i, y) == 0) m.at(kCollision, x + i, y) = kCellPlayerOnly;
+  }
   // A person who turns to whoever talks to them.
   void Person(int index, int x, int y, int sheet, int facing, int motion, int eventSwitch = 1) {
     Put({index, x, y, sheet, 0, facing, motion, 1, eventSwitch, 1, 0, 0});
