@@ -84,7 +84,7 @@ class Playthrough : public eventplay::EventPlay {
   }
   // The keeper `obj` asked to sell: one of each goods row in `rows` bought
   // in turn (a row twice buys two), then the farewell.
-  void Shop(int obj, std::initializer_list<int> rows) {
+  void Shop(int obj, std::initializer_list<int> rows, const char* shot = nullptr) {
     TalkFromBelow(obj);
     WaitPage();
     Run("press Z");
@@ -94,6 +94,8 @@ class Playthrough : public eventplay::EventPlay {
       for (int i = 0; i < 20 && ms().TargetCursor != row; ++i) Run("press Down; wait 2");
       ASSERT_EQ(ms().TargetCursor, row);
       const std::int32_t money = st().Money;
+      if (shot) Shot(shot);
+      shot = nullptr;
       Run("press Z; wait 12; press Right; wait 2; press Z; wait 12");
       EXPECT_LT(st().Money, money) << "row " << row << " was not bought";
     }
@@ -265,7 +267,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   Walk("Up", 904);
   const std::int32_t money0 = st().Money;
   Shop(35, {0, 6, 9, 12});          // sword, bow, axe, shield
-  Shop(36, {0, 0, 3, 4, 5, 5});     // two helmets, mail, breastplate, two robes
+  Shop(36, {0, 0, 3, 4, 5, 5}, "shop-star-iron");  // two helmets, mail, breastplate, two robes
   EXPECT_EQ(money0 - st().Money, 22000);
   for (int item : {24, 44, 54, 64, 84, 85}) EXPECT_EQ(Count(item), 1) << item;
   for (int item : {74, 86}) EXPECT_EQ(Count(item), 2) << item;
