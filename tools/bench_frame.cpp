@@ -14,8 +14,10 @@
 //             own work, and its wall time.
 // Scenes: the staged loading (from the first title frame until the loading
 // has finished; each run starts from a fresh device, so nothing of an earlier
-// run is kept) and the idle title. The field and the worst battle frame have
-// their place in kScenes below; they are measured once those frames draw.
+// run is kept), the idle title, the town just after New game with the player
+// standing, and a battle of the demo's largest formation waiting for
+// commands. The worst battle frame (every battler and a spell's particles
+// on all) is timed by bench_battle_screen.
 //
 //   bench_frame [idle frames, default 300]
 #include <SDL.h>
@@ -155,10 +157,60 @@ struct Bench {
     else PrintPaced("idle title", r);
   }
 
-  // Hooks for the scenes whose frames do not draw yet: each puts the world
-  // into the state its frame is measured in and says whether it can be.
-  bool FieldReady() { return false; }   // a map loaded, the party on it, SceneId 4
-  bool BattleReady() { return false; }  // the largest formation set up, SceneId 3
+  // Frames of the loop until ready() or `limit` frames; false if it never was.
+  template <class Ready>
+  bool Settle(int limit, Ready ready) {
+    game->system->TimerMode = 3;
+    for (int k = 0; k < limit; ++k) {
+      if (ready()) return true;
+      if (!PumpMessage() || !RunFrame(*game, timing)) return false;
+    }
+    return ready();
+  }
+
+  // New game as the title starts it: the town, the party at its arrival,
+  // faded in, standing (the townspeople walk about).
+  bool FieldReady() {
+    MapSceneEntity& m = *game->map_scene;
+    m.ResetForNewGame();
+    m.State.ObjectInitPending = 1;
+    m.State.MapSetupPending = 1;
+    m.ReleaseLayerBuffer();
+    m.FieldObjects[0][FieldObject::MapX] = 2208;
+    m.FieldObjects[0][FieldObject::MapY] = 2736;
+    m.State.CurrentMap = 901;
+    m.State.CountdownMap = 901;
+    if (!m.LoadMapByNumber(901)) return false;
+    m.ClearMenuState();
+    if (!game->LoadStartStats()) return false;
+    m.State.SceneId = kSceneField;
+    m.State.FieldMapState.FadeLevel = 255;
+    m.State.FieldMapState.FadeInRequest = 1;
+    return Settle(600, [&] { return m.State.MapSetupPending == 0 && m.State.FieldMapState.FadeLevel == 0; });
+  }
+  // From the town, a battle with the demo's largest formation (four
+  // monsters), set up and faded in, the command window waiting.
+  bool BattleReady() {
+    MapSceneEntity& m = *game->map_scene;
+    if (m.State.SceneId != kSceneField) return false;
+    m.State.FormationIndex = kLargestFormation;
+    m.State.BattleKind = 1;
+    return Settle(600, [&] {
+      return m.State.SceneId == kSceneBattle && m.State.BattleSetupDone == 1 && m.State.FieldMapState.FadeLevel == 0 &&
+             m.MenuStateBlock.MainMenuState == kCommandWindowActive;
+    });
+  }
+  void Measure(const char* name, int timer_mode) {
+    Run r = RunLoop(*game, timing, timer_mode, idle_frames, [] { return false; });
+    if (r.failed) std::printf("%-16s the loop ended early\n", name);
+    if (timer_mode == 3) PrintUnpaced(name, r);
+    else PrintPaced(name, r);
+  }
+  void Field(int timer_mode) { Measure("field (town)", timer_mode); }
+  void Battle(int timer_mode) { Measure("battle", timer_mode); }
+
+  static constexpr int kLargestFormation = 9;
+  static constexpr std::int32_t kCommandWindowActive = 5;
 };
 
 struct Scene {
@@ -216,15 +268,14 @@ int main(int argc, char** argv) {
     const Scene scenes[] = {
         {"staged loading", &Bench::Loading, nullptr},
         {"idle title", &Bench::IdleTitle, nullptr},
-        {"field", nullptr, &Bench::FieldReady},
-        {"battle (worst)", nullptr, &Bench::BattleReady},
+        {"field (town)", &Bench::Field, &Bench::FieldReady},
+        {"battle", &Bench::Battle, &Bench::BattleReady},
     };
     for (const Scene& sc : scenes) {
       if (sc.ready && !(bench.*sc.ready)()) {
-        std::printf("%-16s not measured: the frame draws nothing yet\n", sc.name);
+        std::printf("%-16s not measured: the scene could not be set up\n", sc.name);
         continue;
       }
-      if (!sc.measure) continue;
       (bench.*sc.measure)(0);
       (bench.*sc.measure)(3);
     }

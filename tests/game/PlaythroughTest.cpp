@@ -277,17 +277,10 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   WalkOn(20, 9);
   StayAtInn();
   Leave(27, 33, 901);
-  Equip(40, 0, 24);
-  Equip(40, 2, 74);
-  Equip(40, 3, 87);
-  Equip(41, 3, 86);
-  Equip(42, 0, 44);
-  Equip(42, 3, 85);
-  Equip(43, 0, 54);
-  Equip(43, 1, 64);
-  Equip(43, 2, 74);
-  Equip(43, 3, 84);
-  Equip(44, 3, 86);
+  // Who wears what: character, equipment slot, item.
+  const int kArms[][3] = {{40, 0, 24}, {40, 2, 74}, {40, 3, 87}, {41, 3, 86}, {42, 0, 44}, {42, 3, 85},
+                          {43, 0, 54}, {43, 1, 64}, {43, 2, 74}, {43, 3, 84}, {44, 3, 86}};
+  for (const auto& a : kArms) Equip(a[0], a[1], a[2]);
   {
     const CharacterRecord& sora = world().Characters[40];
     EXPECT_EQ(sora[CharacterRecord::Attack], sora[CharacterRecord::PowerBase] + 3400);
