@@ -61,8 +61,9 @@ constexpr int kQuitPage = 7;
   const int c = w.State.PartyOrder.PartyIds[member];
   struct Presenting {
     PlayScript& p;
-    explicit Presenting(PlayScript& q) : p(q) { p.SetPresenting(true); }
-    ~Presenting() { p.SetPresenting(false); }
+    bool was;
+    explicit Presenting(PlayScript& q) : p(q), was(q.presenting()) { p.SetPresenting(true); }
+    ~Presenting() { p.SetPresenting(was); }
   } drawn(play);
   if (auto r = Press(play, "A"); !r) return r;
   for (int i = 0; i < kEquipPage; ++i)

@@ -96,6 +96,7 @@ class PlayScript {
   void ScriptDraws(std::vector<std::int32_t> values);
 
   void SetPresenting(bool on) { present_ = on; }
+  bool presenting() const { return present_; }
 
   // The frame last presented, 0xAARRGGBB, top-left origin.
   std::uint32_t Pixel(int x, int y);
