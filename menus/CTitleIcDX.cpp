@@ -85,9 +85,9 @@ void ReturnToTitleMenu(MapSceneEntity& map) {
   latch.LoadedSlot = -1;
 }
 
-// The start of a new game or of the loaded one; false when its map or its
-// statistics cannot be loaded.
-bool StartGame(Game& game, bool new_game) {
+}  // namespace
+
+bool CTitleIcDX::StartGame(Game& game, bool new_game) {
   MapSceneEntity& map = *game.map_scene;
   System& sys = *game.system;
   WorldState& st = map.State;
@@ -121,8 +121,6 @@ bool StartGame(Game& game, bool new_game) {
   sys.BgmFadeInRequest = 1;
   return true;
 }
-
-}  // namespace
 
 int CTitleIcDX::Update() {
   MenuStateBlock& mb = map_scene->MenuStateBlock;

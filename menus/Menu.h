@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct SpriteParams;
+class Game;
 class System;
 class MapSceneEntity;
 class BattleSceneEntity;
@@ -273,6 +274,10 @@ class CTitleIcDX : public Menu {
   int Update();
   // The picture scene's picture.
   void DrawBackdrop();
+  // The start of a new game (the town, the party at its arrival) or of the
+  // loaded one, as New game and Continue make it; false when its map or its
+  // statistics cannot be loaded.
+  static bool StartGame(Game& game, bool new_game);
 };
 
 // What the talk window and the question box keep between frames (not

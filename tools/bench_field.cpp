@@ -25,6 +25,7 @@
 #include "engine/CDx_Gr.h"
 #include "engine/CReSur.h"
 #include "engine/Game.h"
+#include "menus/Menu.h"
 #include "engine/System.h"
 #include "field/MapChange.h"
 #include "platform/Glyph.h"
@@ -64,7 +65,7 @@ struct FieldSet {
     game->map_scene->State.PictureReloadPending = 1;
     for (int k = 0; k < 200 && game->map_scene->State.PictureReloadPending == 1; ++k)
       if (!CReSur().ReloadTextures(0)) return;
-    ok = NewGame();
+    ok = CTitleIcDX::StartGame(*game, true);
   }
   ~FieldSet() {
     if (game) {
@@ -78,25 +79,6 @@ struct FieldSet {
     if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }
 
-  // The title's start of a new game: the town, the party at the arrival.
-  bool NewGame() {
-    MapSceneEntity& m = *game->map_scene;
-    m.ResetForNewGame();
-    m.State.ObjectInitPending = 1;
-    m.State.MapSetupPending = 1;
-    m.ReleaseLayerBuffer();
-    m.FieldObjects[0][FieldObject::MapX] = 2208;
-    m.FieldObjects[0][FieldObject::MapY] = 2736;
-    m.State.CurrentMap = 901;
-    m.State.CountdownMap = 901;
-    if (!m.LoadMapByNumber(901)) return false;
-    m.ClearMenuState();
-    m.State.SceneId = kSceneField;
-    if (!game->LoadStartStats()) return false;
-    m.State.FieldMapState.FadeLevel = 255;
-    m.State.FieldMapState.FadeInRequest = 1;
-    return true;
-  }
   // Frames with direction keys held, changing every second.
   void Frames(int n, int keys) {
     for (int i = 0; i < n; ++i) {

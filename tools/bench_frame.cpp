@@ -39,6 +39,7 @@
 #include "engine/CXi.h"
 #include "engine/Game.h"
 #include "engine/Shell.h"
+#include "menus/Menu.h"
 #include "engine/System.h"
 #include "platform/Glyph.h"
 #include "platform/MainWindow.h"
@@ -172,20 +173,7 @@ struct Bench {
   // faded in, standing (the townspeople walk about).
   bool FieldReady() {
     MapSceneEntity& m = *game->map_scene;
-    m.ResetForNewGame();
-    m.State.ObjectInitPending = 1;
-    m.State.MapSetupPending = 1;
-    m.ReleaseLayerBuffer();
-    m.FieldObjects[0][FieldObject::MapX] = 2208;
-    m.FieldObjects[0][FieldObject::MapY] = 2736;
-    m.State.CurrentMap = 901;
-    m.State.CountdownMap = 901;
-    if (!m.LoadMapByNumber(901)) return false;
-    m.ClearMenuState();
-    if (!game->LoadStartStats()) return false;
-    m.State.SceneId = kSceneField;
-    m.State.FieldMapState.FadeLevel = 255;
-    m.State.FieldMapState.FadeInRequest = 1;
+    if (!CTitleIcDX::StartGame(*game, true)) return false;
     return Settle(600, [&] { return m.State.MapSetupPending == 0 && m.State.FieldMapState.FadeLevel == 0; });
   }
   // From the town, a battle with the demo's largest formation (four

@@ -8,6 +8,7 @@
 #include "engine/CReSur.h"
 #include "engine/CXi.h"
 #include "engine/Game.h"
+#include "menus/Menu.h"
 #include "engine/Shell.h"
 #include "engine/System.h"
 #include "field/FieldState.h"
@@ -58,28 +59,7 @@ class FieldPlay : public ::testing::Test {
 
   // The title's start of a new game.
   void NewGame() {
-    MapSceneEntity& m = world();
-    m.ResetForNewGame();
-    m.State.ObjectInitPending = 1;
-    m.State.MapSetupPending = 1;
-    m.ReleaseLayerBuffer();
-    sys().PlayFrames = 0;
-    sys().PlayWraps = 0;
-    m.FieldObjects[0][FieldObject::MapX] = 2208;
-    m.FieldObjects[0][FieldObject::MapY] = 2736;
-    sys().BgmRestartRequest = 0;
-    m.State.PictureReloadPending = 0;
-    m.State.CurrentMap = 901;
-    m.State.CountdownMap = 901;
-    ASSERT_TRUE(m.LoadMapByNumber(901)) << testing::PrintToString(boxes.texts());
-    m.ClearMenuState();
-    m.State.SceneId = kSceneField;
-    ASSERT_TRUE(g_game->LoadStartStats());
-    m.State.FieldMapState.FadeLevel = 255;
-    m.State.FieldMapState.FadeOutRequest = 0;
-    m.State.FieldMapState.FadeInRequest = 1;
-    sys().BgmFadeOutRequest = 0;
-    sys().BgmFadeInRequest = 1;
+    ASSERT_TRUE(CTitleIcDX::StartGame(*g_game, true)) << testing::PrintToString(boxes.texts());
   }
   void Hold(int vk, bool down = true) { platform::KeyboardSetForTests(vk, down); }
   void Frames(int n) {
