@@ -597,6 +597,37 @@ class EffectFrame {
     return false;
   }
 
+  // An all-target spell on the party's side or the enemies': trails on
+  // every standing target (a sparkle where reflect holds), a release spell's
+  // trails on the other side too (on the enemies' plain anchors when
+  // `plain_enemies`), and on the caster when reflection flag `reflected` of
+  // the four caster/side cases is set.
+  void OnAll(bool on_party, bool plain_enemies, int reflected, bool caster_standing) {
+    if (on_party) {
+      for (int m = 0; m < party_size_; ++m)
+        if (MemberStanding(m)) {
+          if (party_[m][PartyBattler::Reflect] != 0) Sparkle(MemberAnchor(m));
+          else Trails(MemberAnchor(m));
+        }
+    } else {
+      for (int s = 0; s < enemy_count_; ++s)
+        if (EnemyStanding(s)) {
+          if (enemies_[s][EnemyBattler::Reflect] != 0) Sparkle(EnemyAnchor(s));
+          else Trails(EnemyAnchor(s));
+        }
+    }
+    if (MagicType() == kReleaseSpell) {
+      if (on_party) {
+        for (int s = 0; s < enemy_count_; ++s)
+          if (EnemyStanding(s)) Trails(plain_enemies ? PlainEnemyAnchor(s) : EnemyAnchor(s));
+      } else {
+        for (int m = 0; m < party_size_; ++m)
+          if (MemberStanding(m)) Trails(MemberAnchor(m));
+      }
+    }
+    if (bc_[BattleControl::ReflectAllFlags + reflected] == 1 && caster_standing) Trails(caster_anchor_);
+  }
+
   void Draw() {
     if (ws_.CommandsEntered != 1 || bc_[BattleControl::BattleOverCounter] != 0 || (phase_ == 0 && tick_ == 0)) return;
     bool m2_rule;
@@ -612,7 +643,6 @@ class EffectFrame {
     const bool screen = style == 1 || style == 2;
     const Anchor screen_anchor{scene_.system->ViewWidth / 2 - 64,
                                style == 2 ? scene_.system->ViewHeight - 48 : scene_.system->ViewHeight / 2 - 48};
-    const bool type20 = MagicType() == kReleaseSpell;
     const int mark = bc_[BattleControl::ReflectMarks];
     const int reflect_target = bc_[BattleControl::ReflectTarget];
     if (member_) {
@@ -624,15 +654,7 @@ class EffectFrame {
         else Trails(EnemyAnchor(p[PartyBattler::EnemyTarget + slot_]));
       } else if (own == 0) {
         if (screen) return Trails(screen_anchor);
-        for (int s = 0; s < enemy_count_; ++s)
-          if (EnemyStanding(s)) {
-            if (enemies_[s][EnemyBattler::Reflect] != 0) Sparkle(EnemyAnchor(s));
-            else Trails(EnemyAnchor(s));
-          }
-        if (type20)
-          for (int m = 0; m < party_size_; ++m)
-            if (MemberStanding(m)) Trails(MemberAnchor(m));
-        if (bc_[BattleControl::ReflectAllFlags + 0] == 1 && caster_standing) Trails(caster_anchor_);
+        OnAll(false, false, 0, caster_standing);
       } else if (all == 0) {
         if (mark == 1) Sparkle(EnemyAnchor(reflect_target));
         else if (mark == 2) Sparkle(PlainMemberAnchor(reflect_target));
@@ -640,15 +662,7 @@ class EffectFrame {
         else Trails(MemberAnchor(p[PartyBattler::MemberTarget + slot_]));
       } else {
         if (screen) return Trails(screen_anchor);
-        for (int m = 0; m < party_size_; ++m)
-          if (MemberStanding(m)) {
-            if (party_[m][PartyBattler::Reflect] != 0) Sparkle(MemberAnchor(m));
-            else Trails(MemberAnchor(m));
-          }
-        if (type20)
-          for (int s = 0; s < enemy_count_; ++s)
-            if (EnemyStanding(s)) Trails(PlainEnemyAnchor(s));
-        if (bc_[BattleControl::ReflectAllFlags + 1] == 1 && caster_standing) Trails(caster_anchor_);
+        OnAll(true, true, 1, caster_standing);
       }
       return;
     }
@@ -661,15 +675,7 @@ class EffectFrame {
       else Trails(MemberAnchor(e[EnemyBattler::MemberTarget + slot_]));
     } else if (own == 0) {
       if (screen) return Trails(screen_anchor);
-      for (int m = 0; m < party_size_; ++m)
-        if (MemberStanding(m)) {
-          if (party_[m][PartyBattler::Reflect] != 0) Sparkle(MemberAnchor(m));
-          else Trails(MemberAnchor(m));
-        }
-      if (type20)
-        for (int s = 0; s < enemy_count_; ++s)
-          if (EnemyStanding(s)) Trails(EnemyAnchor(s));
-      if (bc_[BattleControl::ReflectAllFlags + 2] == 1 && caster_standing) Trails(caster_anchor_);
+      OnAll(true, false, 2, caster_standing);
     } else if (all == 0) {
       if (mark == 1) Sparkle(MemberAnchor(reflect_target));
       else if (mark == 2) Sparkle(EnemyAnchor(reflect_target));
@@ -677,15 +683,7 @@ class EffectFrame {
       else Trails(EnemyAnchor(e[EnemyBattler::EnemyTarget + slot_]));
     } else {
       if (screen) return Trails(screen_anchor);
-      for (int s = 0; s < enemy_count_; ++s)
-        if (EnemyStanding(s)) {
-          if (enemies_[s][EnemyBattler::Reflect] != 0) Sparkle(EnemyAnchor(s));
-          else Trails(EnemyAnchor(s));
-        }
-      if (type20)
-        for (int m = 0; m < party_size_; ++m)
-          if (MemberStanding(m)) Trails(MemberAnchor(m));
-      if (bc_[BattleControl::ReflectAllFlags + 3] == 1 && caster_standing) Trails(caster_anchor_);
+      OnAll(false, false, 3, caster_standing);
     }
   }
 
