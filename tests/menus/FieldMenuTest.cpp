@@ -11,6 +11,7 @@
 #include "engine/System.h"
 #include "menus/Menu.h"
 #include "platform/Text16.h"
+#include "tests/menus/MenuFixture.h"
 #include "tests/menus/QueuedQuads.h"
 #include "tests/support/TestSupport.h"
 #include "world/BattleRng.h"
@@ -20,24 +21,18 @@
 
 namespace {
 
-enum : int { Z = 1, X = 2, A = 4, S = 8 };
-enum : int { Up = 1, Down = 2, Left = 4, Right = 8 };
+using namespace menutest;
 
 // Items of the fixture: 1 a heal of 30, 2 a revive, 3 a poison cure, 4 a
 // stone cure, 5 a weapon, 6 a key item that cannot be thrown away, 7 heal
 // all of 20.
 constexpr int kHerb = 1, kFeather = 2, kAntidote = 3, kNeedle = 4, kSword = 5, kKeyItem = 6, kIncense = 7;
 
-class FieldMenu : public ::testing::Test {
+class FieldMenu : public MenuFixture {
  protected:
   void SetUp() override {
-    g_game = new Game();
-    g_game->dx_gr->system = g_game->system;
-    text16::Copy(g_game->system->ExeDir, dir_.game_path().c_str());
-    ResetFieldMenuLatches();
+    MenuFixture::SetUp();
     MapSceneEntity& m = world();
-    m.ResetForNewGame();
-    FillLevelTable(m.Data.LevelTable);  // party 40, 41, 42, 44, 43; 43 and 44 absent
     for (int c : {40, 41, 42, 43, 44}) {
       CharacterRecord& r = m.Characters[c];
       // Level 1 figures as the menu's upkeep derives them: vitality 25,
@@ -81,33 +76,14 @@ class FieldMenu : public ::testing::Test {
     spell(7, 13, 1, 2);   // an attack spell: no use on the field
     Learn(40, {1, 5, 7, 9});  // in id order, as the menu keeps the list
   }
-  void TearDown() override {
-    g_game->map_scene->ReleaseLayerBuffer();
-    g_game->DeleteObjects();
-    delete g_game;
-    g_game = nullptr;
-  }
-  MapSceneEntity& world() { return *g_game->map_scene; }
-  MenuStateBlock& ms() { return world().MenuStateBlock; }
-  System& sys() { return *g_game->system; }
-  CharacterRecord& ch(int c) { return world().Characters[c]; }
-  Inventory& inv() { return world().Data.Inventory; }
-
   void Learn(int c, std::vector<int> spells) {
     LearnedSkills& ls = world().Data.LearnedSkills;
     ls.Counts[c] = static_cast<int>(spells.size());
     for (std::size_t k = 0; k < spells.size(); ++k) ls.Lists[c][k].SpellId = spells[k];
   }
-  void Give(std::vector<std::pair<int, int>> items) {
-    inv().Count = static_cast<int>(items.size());
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      inv().Entries[k] = {static_cast<int>(k), items[k].first};
-      inv().Quantities[k] = items[k].second;
-    }
-  }
-
   // One field frame's menu calls with these keys held.
-  void Frame(int buttons = 0, int directions = 0, bool keepSprites = false) {
+  void Frame(int buttons = 0, int directions = 0) override { Frame(buttons, directions, false); }
+  void Frame(int buttons, int directions, bool keepSprites) {
     sys().Input.ButtonBits = buttons;
     sys().Input.DirectionBits = directions;
     CMenuIcDX menu;
@@ -121,27 +97,6 @@ class FieldMenu : public ::testing::Test {
     }
     if (!keepSprites) g_game->dx_gr->ClearSprites();
   }
-  void Frames(int n, int buttons = 0, int directions = 0) {
-    for (int i = 0; i < n; ++i) Frame(buttons, directions);
-  }
-  // A press: held for two frames, then twelve frames with nothing held, so
-  // every window it moves has finished opening or closing.
-  void Press(int buttons, int directions = 0) {
-    Frames(2, buttons, directions);
-    Frames(12);
-  }
-  void OpenMenu() {
-    Press(A);
-    ASSERT_EQ(ms().MainMenuState, kWindowActive);
-  }
-  void OpenPage(int page) {
-    OpenMenu();
-    for (int i = 0; i < page; ++i) Press(0, Down);
-    ASSERT_EQ(ms().PageCursor, page);
-    Press(Z);
-  }
-
-  testsupport::TempDir dir_;
 };
 
 // ---------------------------------------------------------------------------

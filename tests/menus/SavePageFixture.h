@@ -13,6 +13,7 @@
 #include "engine/System.h"
 #include "menus/Menu.h"
 #include "platform/Text16.h"
+#include "tests/menus/MenuFixture.h"
 #include "tests/support/TestSupport.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
@@ -20,44 +21,16 @@
 
 namespace menutest {
 
-enum : int { Z = 1, X = 2, A = 4, S = 8 };
-enum : int { Up = 1, Down = 2, Left = 4, Right = 8 };
-
-class MenuPages : public ::testing::Test {
+class MenuPages : public MenuFixture {
  protected:
   void SetUp() override {
-    g_game = new Game();
-    g_game->dx_gr->system = g_game->system;
-    text16::Copy(g_game->system->ExeDir, dir_.game_path().c_str());
-    ResetFieldMenuLatches();
-    ResetQuitSaveLatches();
-    world().ResetForNewGame();  // party 40, 41, 42, 44, 43; 43 and 44 absent
+    MenuFixture::SetUp();
     world().State.SceneId = kSceneField;
-    FillLevelTable(world().Data.LevelTable);  // as the start-up load does
-  }
-  void TearDown() override {
-    g_game->map_scene->ReleaseLayerBuffer();
-    g_game->DeleteObjects();
-    delete g_game;
-    g_game = nullptr;
-  }
-  MapSceneEntity& world() { return *g_game->map_scene; }
-  MenuStateBlock& ms() { return world().MenuStateBlock; }
-  System& sys() { return *g_game->system; }
-  CharacterRecord& ch(int c) { return world().Characters[c]; }
-  Inventory& inv() { return world().Data.Inventory; }
-
-  void Give(std::vector<std::pair<int, int>> items) {
-    inv().Count = static_cast<int>(items.size());
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      inv().Entries[k] = {static_cast<int>(k), items[k].first};
-      inv().Quantities[k] = items[k].second;
-    }
   }
 
   // One field frame's menu calls with these keys held; the queued sprites
   // are left for the test to read until the next frame starts.
-  void Frame(int buttons = 0, int directions = 0) {
+  void Frame(int buttons = 0, int directions = 0) override {
     g_game->dx_gr->ClearSprites();
     sys().Input.ButtonBits = buttons;
     sys().Input.DirectionBits = directions;
@@ -67,24 +40,6 @@ class MenuPages : public ::testing::Test {
     menu.FinishMenuClose();
     if (step_fade_) g_game->StepScreenFade();
   }
-  void Frames(int n, int buttons = 0, int directions = 0) {
-    for (int i = 0; i < n; ++i) Frame(buttons, directions);
-  }
-  // Held for two frames, then twelve with nothing held.
-  void Press(int buttons, int directions = 0) {
-    Frames(2, buttons, directions);
-    Frames(12);
-  }
-  void OpenMenu() {
-    Press(A);
-    ASSERT_EQ(ms().MainMenuState, kWindowActive);
-  }
-  void OpenPage(int page) {
-    OpenMenu();
-    for (int i = 0; i < page; ++i) Press(0, Down);
-    ASSERT_EQ(ms().PageCursor, page);
-    Press(Z);
-  }
   std::string SlotFile(int s) {
     char16_t name[13];
     SaveSlotFileName(s, name);
@@ -92,7 +47,6 @@ class MenuPages : public ::testing::Test {
   }
 
   bool step_fade_ = false;
-  testsupport::TempDir dir_;
 };
 
 }  // namespace menutest
