@@ -216,6 +216,38 @@ void CEvent001::RunShop(int row) {
   }
 }
 
+// An event's yes/no question: its window opened once the talk window is
+// free (and `may_open`), then asked; true on the frame it is answered, the
+// talk window open again for the reply.
+bool CEvent001::Ask(EventLatch& l, int talk, unsigned pages, bool may_open) {
+  MenuStateBlock& ms = map_scene->MenuStateBlock;
+  std::int32_t& S = ms.TalkState;
+  if (l.opened == 0 && may_open && S == 0) {
+    S = 1;
+    ms.PartyColumnState = 1;
+    map_scene->State.QuestionPending = 1;
+    l.opened = 1;
+  }
+  if (l.answered != 0) return false;
+  TalkWindow(talk, pages, 1, 0);
+  if (S != 16) return false;
+  l.answered = 1;
+  S = 1;
+  return true;
+}
+
+// The reply's window has shut: the talk and menu windows closed, their
+// cursors home.
+void CEvent001::CloseReply(EventLatch& l) {
+  MenuStateBlock& ms = map_scene->MenuStateBlock;
+  ms.TalkState = 0;
+  ms.MainMenuState = 0;
+  ms.PageCursor = 0;
+  ms.PartyCursor = 0;
+  ms.PartyColumnState = 0;
+  l.closed = 1;
+}
+
 void CEvent001::RunInn() {
   WorldState& st = map_scene->State;
   MenuStateBlock& ms = map_scene->MenuStateBlock;
@@ -223,21 +255,9 @@ void CEvent001::RunInn() {
   EventLatch& l = EventLatchSet().inn;
   if (!Trigger(l)) return;
   std::int32_t& S = ms.TalkState;
-  if (l.opened == 0 && S == 0) {
-    S = 1;
-    ms.PartyColumnState = 1;
-    st.QuestionPending = 1;
-    l.opened = 1;
-  }
   enum { kDeclined = 0, kPaid = 1, kShort = 2 };
-  if (l.answered == 0) {
-    TalkWindow(kInnQuestionTalk, 1, 1, 0);
-    if (S == 16) {
-      l.answered = 1;
-      S = 1;
-      l.branch = st.QuestionAnswer != 1 ? kDeclined : st.Money < kInnPrice ? kShort : kPaid;
-    }
-  }
+  if (Ask(l, kInnQuestionTalk, 1, true))
+    l.branch = st.QuestionAnswer != 1 ? kDeclined : st.Money < kInnPrice ? kShort : kPaid;
   if (l.answered == 1 && l.closed == 0) {
     const int talk = l.branch == kPaid ? kInnPaidTalk : l.branch == kShort ? kInnShortTalk : kInnDeclinedTalk;
     TalkWindow(talk, 1, 0, 0);
@@ -259,12 +279,7 @@ void CEvent001::RunInn() {
     st.QuestionPending = 0;
     st.PlayerInputEnabled = 0;
     if (S == 16) {
-      S = 0;
-      ms.MainMenuState = 0;
-      ms.PageCursor = 0;
-      ms.PartyCursor = 0;
-      ms.PartyColumnState = 0;
-      l.closed = 1;
+      CloseReply(l);
       if (l.branch == kPaid) {
         f.FadeOutRequest = 1;
         f.FadeInRequest = 0;
@@ -302,20 +317,7 @@ void CEvent001::RunJoin() {
   EventLatch& l = EventLatchSet().join;
   if (!Trigger(l)) return;
   std::int32_t& S = ms.TalkState;
-  if (l.opened == 0 && S == 0) {
-    S = 1;
-    ms.PartyColumnState = 1;
-    st.QuestionPending = 1;
-    l.opened = 1;
-  }
-  if (l.answered == 0) {
-    TalkWindow(kJoinQuestionTalk, kJoinQuestionPages, 1, 0);
-    if (S == 16) {
-      l.answered = 1;
-      S = 1;
-      l.answer = st.QuestionAnswer == 1 ? 1 : 0;
-    }
-  }
+  if (Ask(l, kJoinQuestionTalk, kJoinQuestionPages, true)) l.answer = st.QuestionAnswer == 1 ? 1 : 0;
   if (l.answered == 1 && l.closed == 0) {
     if (l.answer == 1) {
       if (l.once == 0) {
@@ -335,12 +337,7 @@ void CEvent001::RunJoin() {
     }
     st.QuestionPending = 0;
     if (S == 16) {
-      S = 0;
-      ms.MainMenuState = 0;
-      ms.PageCursor = 0;
-      ms.PartyCursor = 0;
-      ms.PartyColumnState = 0;
-      l.closed = 1;
+      CloseReply(l);
       if (l.answer == 1) {
         st.PlayerInputEnabled = 1;
         st.EventFlags[kJoinFlag] = 1;
@@ -360,21 +357,8 @@ void CEvent001::RunBattleEvent(int row) {
   EventLatch& l = EventLatchSet().battles[row];
   if (!Trigger(l)) return;
   std::int32_t& S = ms.TalkState;
-  if (l.opened == 0 && st.BattleKind == 0 && S == 0) {
-    S = 1;
-    ms.PartyColumnState = 1;
-    st.QuestionPending = 1;
-    l.opened = 1;
-  }
-  if (l.answered == 0) {
-    TalkWindow(b.question, 1, 1, 0);
-    if (S == 16) {
-      l.answered = 1;
-      S = 1;
-      l.answer = st.QuestionAnswer == 1 ? 1 : 0;
-    }
-    if (l.answered == 0) return;
-  }
+  if (Ask(l, b.question, 1, st.BattleKind == 0)) l.answer = st.QuestionAnswer == 1 ? 1 : 0;
+  if (l.answered == 0) return;
   if (l.answer == 0) {
     st.QuestionPending = 0;
     S = 16;

@@ -70,6 +70,8 @@ class CEvent001 {
   bool ZHeld() const;
   bool SwitchOn(int object) const;
   void RunTalk(field::EventLatch& l, int talk, int pages, int quick);
+  bool Ask(field::EventLatch& l, int talk, unsigned pages, bool may_open);
+  void CloseReply(field::EventLatch& l);
   void RunChest(int row);
   void RunShop(int row);
   void RunJoin();
