@@ -70,6 +70,36 @@ void CMenuIcDX::EquipPageStep() {
   if (inv.Quantities[e] == 0) RemoveEntry(inv, e);
 }
 
+void CMenuIcDX::DrawLevelAndPools(const CharacterRecord& r, int x, int y) {
+  char b[40];
+  std::snprintf(b, sizeof b, "Level   %8d", r[CharacterRecord::Level]);
+  DrawAsciiRun(b, 16, x, y);
+  std::snprintf(b, sizeof b, "Exp %12d", r[CharacterRecord::Experience]);
+  DrawAsciiRun(b, 16, x, y + 20);
+  std::snprintf(b, sizeof b, "ExpNext %8d", r[CharacterRecord::ExpToNext]);
+  DrawAsciiRun(b, 16, x, y + 40);
+  std::snprintf(b, sizeof b, "HP   %5d/%5d", r[CharacterRecord::Hp], r[CharacterRecord::MaxHp]);
+  DrawAsciiRun(b, 16, x, y + 80);
+  std::snprintf(b, sizeof b, "EN   %5d/%5d", r[CharacterRecord::En], r[CharacterRecord::MaxEn]);
+  DrawAsciiRun(b, 16, x, y + 100);
+  std::snprintf(b, sizeof b, "MP   %5d/%5d", r[CharacterRecord::Mp], r[CharacterRecord::MaxMp]);
+  DrawAsciiRun(b, 16, x, y + 120);
+}
+
+void CMenuIcDX::DrawFigureColumn(const CharacterRecord& r, int x, int y) {
+  const int values[11] = {r[CharacterRecord::PowerGrowth],  r[CharacterRecord::SpeedGrowth],
+                          r[CharacterRecord::VitalityGrowth], r[CharacterRecord::MagicGrowth],
+                          r[CharacterRecord::Attack],       r[CharacterRecord::Defence],
+                          r[CharacterRecord::Accuracy],     r[CharacterRecord::Evasion],
+                          r[CharacterRecord::MagicSuccess], r[CharacterRecord::MagicResistance],
+                          r[CharacterRecord::Critical]};
+  char b[40];
+  for (int k = 0; k < 11; ++k) {
+    std::snprintf(b, sizeof b, k < 6 ? "%8d" : "%7d%%", values[k]);
+    DrawAsciiRun(b, 8, x, y + 20 * k);
+  }
+}
+
 void CMenuIcDX::EquipPageDraw() {
   MapSceneEntity& m = *map_scene;
   MenuStateBlock& ms = m.MenuStateBlock;
@@ -113,29 +143,9 @@ void CMenuIcDX::EquipPageDraw() {
   }
   DrawHelpText(1, 0, 0);
 
+  DrawLevelAndPools(r, 362, 44);
+  DrawFigureColumn(r, 706, 6);
   char b[40];
-  std::snprintf(b, sizeof b, "Level   %8d", r[CharacterRecord::Level]);
-  DrawAsciiRun(b, 16, 362, 44);
-  std::snprintf(b, sizeof b, "Exp %12d", r[CharacterRecord::Experience]);
-  DrawAsciiRun(b, 16, 362, 64);
-  std::snprintf(b, sizeof b, "ExpNext %8d", r[CharacterRecord::ExpToNext]);
-  DrawAsciiRun(b, 16, 362, 84);
-  std::snprintf(b, sizeof b, "HP   %5d/%5d", r[CharacterRecord::Hp], r[CharacterRecord::MaxHp]);
-  DrawAsciiRun(b, 16, 362, 124);
-  std::snprintf(b, sizeof b, "EN   %5d/%5d", r[CharacterRecord::En], r[CharacterRecord::MaxEn]);
-  DrawAsciiRun(b, 16, 362, 144);
-  std::snprintf(b, sizeof b, "MP   %5d/%5d", r[CharacterRecord::Mp], r[CharacterRecord::MaxMp]);
-  DrawAsciiRun(b, 16, 362, 164);
-  const int values[11] = {r[CharacterRecord::PowerGrowth],  r[CharacterRecord::SpeedGrowth],
-                          r[CharacterRecord::VitalityGrowth], r[CharacterRecord::MagicGrowth],
-                          r[CharacterRecord::Attack],       r[CharacterRecord::Defence],
-                          r[CharacterRecord::Accuracy],     r[CharacterRecord::Evasion],
-                          r[CharacterRecord::MagicSuccess], r[CharacterRecord::MagicResistance],
-                          r[CharacterRecord::Critical]};
-  for (int k = 0; k < 11; ++k) {
-    std::snprintf(b, sizeof b, k < 6 ? "%8d" : "%7d%%", values[k]);
-    DrawAsciiRun(b, 8, 706, 20 * k + 6);
-  }
   for (int p = 0; p < n; ++p) {
     const int row = p / 3, col = p % 3, e = top + p;
     const int id = ItemIdAt(m, e);

@@ -626,29 +626,8 @@ int CMenuIcDX::MenuFrame() {
       if (!Present(m, s)) continue;
       const CharacterRecord& r = chars[CharacterAt(m, s)];
       const int X = 176 * s;
-      char b[40];
-      std::snprintf(b, sizeof b, "Level   %8d", r[CharacterRecord::Level]);
-      DrawAsciiRun(b, 16, 312 + X, 64);
-      std::snprintf(b, sizeof b, "Exp %12d", r[CharacterRecord::Experience]);
-      DrawAsciiRun(b, 16, 312 + X, 84);
-      std::snprintf(b, sizeof b, "ExpNext %8d", r[CharacterRecord::ExpToNext]);
-      DrawAsciiRun(b, 16, 312 + X, 104);
-      std::snprintf(b, sizeof b, "HP   %5d/%5d", r[CharacterRecord::Hp], r[CharacterRecord::MaxHp]);
-      DrawAsciiRun(b, 16, 312 + X, 144);
-      std::snprintf(b, sizeof b, "EN   %5d/%5d", r[CharacterRecord::En], r[CharacterRecord::MaxEn]);
-      DrawAsciiRun(b, 16, 312 + X, 164);
-      std::snprintf(b, sizeof b, "MP   %5d/%5d", r[CharacterRecord::Mp], r[CharacterRecord::MaxMp]);
-      DrawAsciiRun(b, 16, 312 + X, 184);
-      const int values[11] = {r[CharacterRecord::PowerGrowth], r[CharacterRecord::SpeedGrowth],
-                              r[CharacterRecord::VitalityGrowth], r[CharacterRecord::MagicGrowth],
-                              r[CharacterRecord::Attack], r[CharacterRecord::Defence],
-                              r[CharacterRecord::Accuracy], r[CharacterRecord::Evasion],
-                              r[CharacterRecord::MagicSuccess], r[CharacterRecord::MagicResistance],
-                              r[CharacterRecord::Critical]};
-      for (int i = 0; i < 11; ++i) {
-        std::snprintf(b, sizeof b, i < 6 ? "%8d" : "%7d%%", values[i]);
-        DrawAsciiRun(b, 8, 388 + X, 468 + 20 * i);
-      }
+      DrawLevelAndPools(r, 312 + X, 64);
+      DrawFigureColumn(r, 388 + X, 468);
     }
   }
   if (page == 8 && bodies && Open(ms.PageWindowState)) {

@@ -7,6 +7,7 @@
 
 struct SpriteParams;
 class Game;
+struct CharacterRecord;
 class System;
 class MapSceneEntity;
 class BattleSceneEntity;
@@ -158,6 +159,11 @@ class CMenuIcDX : public Menu {
   void DrawGlyphRun(const char16_t* text, int n, int x, int y, std::uint32_t colour = 0xFFFFFFFF);
   void DrawMessage(int k, int x, int y, std::uint32_t colour = 0xFFFFFFFF);
   void DrawAsciiRun(const char* text, int n, int x, int y, std::uint32_t colour = 0xFFFFFFFF);
+  // A member's level, experience and pools from (x, y) down, and the column
+  // of eleven figures (growths, attack, defence, the percentages); the
+  // status and equipment pages draw both.
+  void DrawLevelAndPools(const CharacterRecord& r, int x, int y);
+  void DrawFigureColumn(const CharacterRecord& r, int x, int y);
 
   // Shop (menus/CMenuIcDXShop.cpp): ShopInput steps its four windows and
   // moves the cursors; ShopFrame sorts the inventory, holds a refused
