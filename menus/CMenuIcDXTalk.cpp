@@ -135,12 +135,16 @@ void CMenuIcDX::DrawMessageWindow() {
   if (t.CompletionFlag == 1) DrawBlinkMark(0);
 }
 
-void CMenuIcDX::DrawBlinkMark(int where) {
-  TalkTextState& t = map_scene->Data.TalkTextState;
-  const int b = t.BlinkCounter;
-  const int bob = b < 30 ? b / 6 : 8 - b / 6;
+bool StepBlinkMark(TalkTextState& t, int& bob) {
+  const std::int32_t b = t.BlinkCounter;
+  bob = b < 30 ? b / 6 : 8 - b / 6;
   t.BlinkCounter = (b + 1) % 48;
-  if (t.BlinkCounter >= 30) return;
+  return t.BlinkCounter < 30;
+}
+
+void CMenuIcDX::DrawBlinkMark(int where) {
+  int bob = 0;
+  if (!StepBlinkMark(map_scene->Data.TalkTextState, bob)) return;
   int x, y;
   switch (where) {
     case 1: x = 1150, y = 50 + bob; break;

@@ -7,6 +7,7 @@
 
 struct SpriteParams;
 class Game;
+struct TalkTextState;
 struct CharacterRecord;
 class System;
 class MapSceneEntity;
@@ -27,6 +28,10 @@ constexpr std::int32_t kWindowLocked = -1;      // another top-level window is o
 
 // The common window step, for a window with no conditions of its own: what
 // happened this frame.
+// One frame of a blinking mark (the talk window's and the battle's): its
+// bob and its step; false while the mark is hidden.
+bool StepBlinkMark(TalkTextState& t, int& bob);
+
 struct WindowStepResult {
   bool opened = false;  // closed -> opening (the caller plays sound 0)
   bool closed = false;  // active -> closing (sound 0)
@@ -231,6 +236,7 @@ class CMenuIcDXBtl : public Menu {
   void DrawHelpText(int which);
   void DrawBlinkMark(int where);
   void DrawNextMark();
+  void QueueBlinkGlyphs(int x, int y);
   void ResetTypewriter();
   int GetGlyphCell(CMenuIcDX::GlyphCell* cell);
 

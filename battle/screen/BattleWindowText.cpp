@@ -16,14 +16,6 @@ namespace {
 constexpr int kBlinkMessage = 12;
 constexpr int kRevealLimit = kSingleGlyphSlotEnd - kSingleGlyphSlotFirst;  // 800 glyph textures
 
-// The bob of a blinking mark and its step; false while the mark is hidden.
-bool StepBlink(TalkTextState& t, int& bob) {
-  const std::int32_t b = t.BlinkCounter;
-  bob = b < 30 ? b / 6 : 8 - b / 6;
-  t.BlinkCounter = (b + 1) % 48;
-  return t.BlinkCounter < 30;
-}
-
 }  // namespace
 
 void CMenuIcDXBtl::ResetTypewriter() {
@@ -103,7 +95,7 @@ void CMenuIcDXBtl::DrawHelpText(int which) {
 void CMenuIcDXBtl::DrawBlinkMark(int where) {
   if (!map_scene || !system || !dx_gr) return;
   int bob = 0;
-  if (!StepBlink(map_scene->Data.TalkTextState, bob)) return;
+  if (!StepBlinkMark(map_scene->Data.TalkTextState, bob)) return;
   int x = 0, y = 0;
   switch (where) {
     case 1: x = 862, y = 546 + bob; break;
@@ -116,6 +108,18 @@ void CMenuIcDXBtl::DrawBlinkMark(int where) {
       break;
     }
   }
+  QueueBlinkGlyphs(x, y);
+}
+
+void CMenuIcDXBtl::DrawNextMark() {
+  if (!map_scene || !system || !dx_gr) return;
+  int bob = 0;
+  if (!StepBlinkMark(map_scene->Data.TalkTextState, bob)) return;
+  QueueBlinkGlyphs(system->ViewWidth / 2 + 240, system->ViewHeight - 14 + bob);
+}
+
+// The blink message's glyphs at (x, y).
+void CMenuIcDXBtl::QueueBlinkGlyphs(int x, int y) {
   const auto& names = map_scene->Data.SystemMessageTable;
   const int n = std::clamp(names.Lengths[kBlinkMessage], 0, names.kWidth);
   for (int i = 0; i < n; ++i) {
@@ -123,22 +127,6 @@ void CMenuIcDXBtl::DrawBlinkMark(int where) {
     cell.Character = names.Name(kBlinkMessage)[i];
     GetGlyphCell(&cell);
     const SpriteParams p = CObjectIcDX::Quad(cell.Slot, x, y, 25, 12, cell.SourceX, cell.SourceY, 25, 25, 0xFFFFFFFF);
-    dx_gr->SetSprite(&p);
-  }
-}
-
-void CMenuIcDXBtl::DrawNextMark() {
-  if (!map_scene || !system || !dx_gr) return;
-  int bob = 0;
-  if (!StepBlink(map_scene->Data.TalkTextState, bob)) return;
-  const auto& names = map_scene->Data.SystemMessageTable;
-  const int n = std::clamp(names.Lengths[kBlinkMessage], 0, names.kWidth);
-  for (int i = 0; i < n; ++i) {
-    CMenuIcDX::GlyphCell cell;
-    cell.Character = names.Name(kBlinkMessage)[i];
-    GetGlyphCell(&cell);
-    const SpriteParams p = CObjectIcDX::Quad(cell.Slot, system->ViewWidth / 2 + 240, system->ViewHeight - 14 + bob,
-                                             25, 12, cell.SourceX, cell.SourceY, 25, 25, 0xFFFFFFFF);
     dx_gr->SetSprite(&p);
   }
 }

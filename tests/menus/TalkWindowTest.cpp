@@ -2,6 +2,7 @@
 // a Game whose renderer only queues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/CDx_Gr.h"
@@ -276,3 +277,24 @@ TEST_F(Talk, FaceTalkerTurnsBothByWhereThePartnerStands) {
 }
 
 }  // namespace
+
+// The blinking mark of the talk window and the battle's windows: shown 30
+// frames of every 48, bobbing down a pixel each 6 frames to 4, and once at 1
+// as the cycle turns.
+TEST(BlinkMark, ShowsThirtyFramesOfFortyEightAndBobs) {
+  TalkTextState t{};
+  int shown = 0, lowest = 0;
+  std::string bobs;
+  for (int f = 0; f < 96; ++f) {
+    int bob = -1;
+    if (StepBlinkMark(t, bob)) {
+      ++shown;
+      if (f < 48) bobs += static_cast<char>('0' + bob);
+    }
+    lowest = std::max(lowest, bob);
+  }
+  EXPECT_EQ(shown, 60);
+  EXPECT_EQ(bobs, "000000111111222222333333444441");
+  EXPECT_EQ(lowest, 4);
+  EXPECT_EQ(t.BlinkCounter, 0);
+}
