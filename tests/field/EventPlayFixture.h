@@ -78,6 +78,22 @@ class EventPlay : public ::testing::Test {
     ASSERT_EQ(st().QuestionAnswer, 1);
     Run("press Z");
   }
+  // From below the first of the pair of map 911: their question's two
+  // pages read, yes, their thanks read; both are in the party.
+  void JoinThePair() {
+    TalkTo("Up", 1);
+    EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 92);
+    WaitPage();
+    Run("press Z");  // the second page
+    AnswerYes();
+    ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 94 && ms().TalkState == 4; }, 80));
+    WaitPage();
+    Run("press Z");
+    WaitTalkClosed();
+    EXPECT_EQ(st().EventFlags[22], 1);
+    EXPECT_EQ(st().PartyOrder.Absent[43], 0);
+    EXPECT_EQ(st().PartyOrder.Absent[44], 0);
+  }
   // A night at the inn from the tile below the innkeeper: the question
   // answered yes (the box shot as `shot` when given), the thanks read on,
   // and the night's fade to black and back until the player moves again.

@@ -82,18 +82,7 @@ TEST_F(StoryPlay, TheMainRoadFromNewGameToTheEnding) {
   WalkTo("Up", 911);
   EXPECT_EQ(st().PartyOrder.Absent[43], 1);
   PutPlayer(28, 21, 0);
-  TalkTo("Up", 1);
-  EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 92);
-  WaitPage();
-  Run("press Z");  // the second page
-  AnswerYes();
-  ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 94 && ms().TalkState == 4; }, 80));
-  WaitPage();
-  Run("press Z");
-  WaitTalkClosed();
-  EXPECT_EQ(st().EventFlags[22], 1);
-  EXPECT_EQ(st().PartyOrder.Absent[43], 0);
-  EXPECT_EQ(st().PartyOrder.Absent[44], 0);
+  JoinThePair();
 
   // Down to the shadow man; his question starts formation 80.
   PutPlayer(55, 45, 10);

@@ -185,17 +185,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   // The pair who join.
   Leave(8, 17, 911);
   WalkOn(28, 21);
-  TalkTo("Up", 1);
-  WaitPage();
-  Run("press Z");
-  AnswerYes();
-  ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 94 && ms().TalkState == 4; }, 80));
-  WaitPage();
-  Run("press Z");
-  WaitTalkClosed();
-  EXPECT_EQ(st().EventFlags[22], 1);
-  EXPECT_EQ(st().PartyOrder.Absent[43], 0);
-  EXPECT_EQ(st().PartyOrder.Absent[44], 0);
+  JoinThePair();
 
   // Down a level, and up and down its passage until its monsters come out:
   // a fight by commands, the cave's music again afterwards.
