@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/System.h"
 #include "platform/MessageBox.h"
 #include "platform/Text16.h"
 #include "tests/support/TestSupport.h"
+#include "world/MapSceneEntity.h"
 
 namespace fuzzsupport {
 
@@ -47,6 +49,19 @@ std::u16string WriteScratch(const std::string& name, const std::uint8_t* data, s
 
 std::u16string WriteScratch(const std::string& name, const std::string& bytes) {
   return WriteScratch(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+CLoadFile ScratchLoader() {
+  static System* sys = [] {
+    auto* s = new System();
+    text16::Copy(s->DataPath, GamePath(ScratchDir()).c_str());
+    return s;
+  }();
+  static MapSceneEntity* world = new MapSceneEntity();
+  CLoadFile files;
+  files.system = sys;
+  files.map_scene = world;
+  return files;
 }
 
 std::string DemoDataDir() {

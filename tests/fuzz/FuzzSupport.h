@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "world/CLoadFile.h"
+
 namespace fuzzsupport {
 
 // The process's scratch folder, native, ending with '/'; removed at exit.
@@ -22,6 +24,10 @@ std::u16string GamePath(const std::string& native);
 // returns its game path.
 std::u16string WriteScratch(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::u16string WriteScratch(const std::string& name, const std::string& bytes);
+
+// A loader whose data folder is the scratch folder, on one System and one
+// world kept for the whole run (a target clears the tables it fills).
+CLoadFile ScratchLoader();
 
 // The demo data folder named by $TAMSI_FUZZ_DATA (native, ending with '/'),
 // empty when the variable is unset.

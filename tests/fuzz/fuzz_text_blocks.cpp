@@ -4,19 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/System.h"
-#include "platform/Text16.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static System* sys = [] {
-    auto* s = new System();
-    text16::Copy(s->DataPath, fuzzsupport::GamePath(fuzzsupport::ScratchDir()).c_str());
-    return s;
-  }();
-  static MapSceneEntity* world = new MapSceneEntity();
+  CLoadFile files = fuzzsupport::ScratchLoader();
+  MapSceneEntity* world = files.map_scene;
   DataTables& d = world->Data;
   std::memset(d.ItemTextTable, 0, sizeof d.ItemTextTable);
   std::memset(d.MagicTextTable, 0, sizeof d.MagicTextTable);
@@ -24,9 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* name : {"sys/item0001.txt", "sys/magi0001.txt", "scn/talk0000.txt"})
     fuzzsupport::WriteScratch(name, data, size);
 
-  CLoadFile files;
-  files.system = sys;
-  files.map_scene = world;
   if (!files.LoadItemTexts() || !files.LoadMagicTexts() || !files.LoadTalkTexts()) __builtin_trap();
   return 0;
 }

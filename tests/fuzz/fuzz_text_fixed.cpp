@@ -4,29 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/System.h"
-#include "platform/Text16.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
 #include "world/Tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static System* sys = [] {
-    auto* s = new System();
-    text16::Copy(s->DataPath, fuzzsupport::GamePath(fuzzsupport::ScratchDir()).c_str());
-    return s;
-  }();
-  static MapSceneEntity* world = new MapSceneEntity();
+  CLoadFile files = fuzzsupport::ScratchLoader();
+  MapSceneEntity* world = files.map_scene;
   LookupTables& t = world->Tables;
   ZeroFill(t.SoundNameTable);
   ZeroFill(t.PictureNameTable);
   for (const char* name : {"ogg/ogg_0000.txt", "grp/grp_0003.txt", "scn/scn000_1.txt", "scn/scn000_2.txt"})
     fuzzsupport::WriteScratch(name, data, size);
 
-  CLoadFile files;
-  files.system = sys;
-  files.map_scene = world;
   if (!files.LoadSoundNames() || !files.LoadBasePictureNames() || !files.LoadMapPictureNames(u"scn\\scn000_1.txt") ||
       !files.LoadCommonPictureNames(u"scn\\scn000_2.txt"))
     __builtin_trap();

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/System.h"
-#include "platform/Text16.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
@@ -28,12 +26,8 @@ unsigned ReadBack(const NameTable<W, N>& t, int first, int last) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static System* sys = [] {
-    auto* s = new System();
-    text16::Copy(s->DataPath, fuzzsupport::GamePath(fuzzsupport::ScratchDir()).c_str());
-    return s;
-  }();
-  static MapSceneEntity* world = new MapSceneEntity();
+  CLoadFile files = fuzzsupport::ScratchLoader();
+  MapSceneEntity* world = files.map_scene;
   DataTables& d = world->Data;
   // Every table as a fresh start finds it.
   ZeroFill(d.ItemNameTable);
@@ -45,9 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "sys/name0003.txt"})
     fuzzsupport::WriteScratch(name, data, size);
 
-  CLoadFile files;
-  files.system = sys;
-  files.map_scene = world;
   if (!files.LoadItemNames() || !files.LoadMagicNames() || !files.LoadMonsterNames() ||
       !files.LoadSystemMessages() || !files.LoadCharacterNames())
     __builtin_trap();  // the files are there
