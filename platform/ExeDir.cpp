@@ -21,9 +21,7 @@ bool FolderOfNativePath(const char* native_path, char16_t* dst, std::size_t cap)
   std::size_t slash = folder.rfind('/');
   if (slash == std::string::npos) return false;
   folder.resize(slash + 1);  // keep the separator
-  std::u16string units = text16::FromUtf8(folder);
-  for (auto& c : units)
-    if (c == u'/') c = u'\\';
+  const std::u16string units = text16::FromNativePath(folder);
   // A folder cut short would name another place (and glue the file names
   // onto its last part): nothing is better than that.
   if (text16::Copy(dst, cap, units.c_str())) return true;

@@ -113,6 +113,13 @@ std::string ToNativePath(const char16_t* path) {
   return p;
 }
 
+std::u16string FromNativePath(const std::string& path) {
+  std::u16string p = FromUtf8(path);
+  for (char16_t& c : p)
+    if (c == u'/') c = u'\\';
+  return p;
+}
+
 std::u16string PathMessage(const char16_t* path, const char16_t* text) {
   std::u16string m(path ? path : u"");
   m += u' ';

@@ -30,6 +30,8 @@ std::u16string FromUtf8(const std::string& s);
 // A path as the game builds it (backslashes) to the native form: every
 // backslash becomes '/', then UTF-8.
 std::string ToNativePath(const char16_t* path);
+// And back: a native path (UTF-8, '/') in the game's spelling.
+std::u16string FromNativePath(const std::string& path);
 
 // The "%s %s" form of a message about a file: path, a space, the text.
 std::u16string PathMessage(const char16_t* path, const char16_t* text);

@@ -46,9 +46,7 @@ struct FieldSet {
     if (!OpenBenchWindow()) return;
     dir = (std::filesystem::temp_directory_path() / ("tamsi-field-" + std::to_string(getpid())) / "").string();
     if (!BuildDemoData(dir)) return;
-    std::u16string data = text16::FromUtf8(dir + "data/");
-    for (auto& c : data)
-      if (c == u'/') c = u'\\';
+    std::u16string data = text16::FromNativePath(dir + "data/");
     platform::AddFontFile((data + u"VLGothic\\VL-Gothic-Regular.ttf").c_str());
     game = new Game();
     g_game = game;

@@ -223,9 +223,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the demo data set could not be built\n");
     return 1;
   }
-  std::u16string data = text16::FromUtf8(dir + "data/");
-  for (auto& c : data)
-    if (c == u'/') c = u'\\';
+  std::u16string data = text16::FromNativePath(dir + "data/");
   std::u16string font = data + u"VLGothic\\VL-Gothic-Regular.ttf";
   platform::AddFontFile(font.c_str());
 

@@ -40,9 +40,7 @@ struct DemoSet {
     platform::SetMainWindow(w);
     dir = (std::filesystem::temp_directory_path() / ("tamsi-load-" + std::to_string(getpid())) / "").string();
     if (!BuildDemoData(dir)) return;
-    data = text16::FromUtf8(dir + "data/");
-    for (auto& c : data)
-      if (c == u'/') c = u'\\';
+    data = text16::FromNativePath(dir + "data/");
     std::u16string font = data + u"VLGothic\\VL-Gothic-Regular.ttf";
     ok = platform::AddFontFile(font.c_str()) > 0;
   }

@@ -44,9 +44,7 @@ struct Setup {
     if (game->dx_gr->Init() != kGrInitOk) return;
     dir = (std::filesystem::temp_directory_path() / ("tamsi-bench-" + std::to_string(getpid())) / "").string();
     if (!BuildDemoPictures(dir)) return;
-    std::u16string data = text16::FromUtf8(dir);
-    for (auto& c : data)
-      if (c == u'/') c = u'\\';
+    std::u16string data = text16::FromNativePath(dir);
     text16::Copy(game->system->DataPath, data.c_str());
     game->system->FontChoice = 1;
     game->system->FontQuality = 1;

@@ -29,12 +29,7 @@ const std::string& ScratchDir() {
   return dir.path();
 }
 
-std::u16string GamePath(const std::string& native) {
-  std::u16string p = text16::FromUtf8(native);
-  for (auto& c : p)
-    if (c == u'/') c = u'\\';
-  return p;
-}
+std::u16string GamePath(const std::string& native) { return text16::FromNativePath(native); }
 
 std::u16string WriteScratch(const std::string& name, const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path p(ScratchDir() + name);

@@ -80,9 +80,7 @@ void SaveSeeds() {
   // the game's own writer.
   Game* g = new Game();
   g_game = g;
-  text16::Copy(g->system->DataPath, text16::FromUtf8(g_demo + "data\\").c_str());
-  for (auto& c : g->system->DataPath)
-    if (c == u'/') c = u'\\';
+  text16::Copy(g->system->DataPath, text16::FromNativePath(g_demo + "data/").c_str());
   FillLevelTable(g->map_scene->Data.LevelTable);
   CLoadFile files;
   files.LoadItemRecords();

@@ -25,6 +25,7 @@ TEST(Text16, Utf8RoundTripAndNativePath) {
   const char16_t* s = u"ファイルが見つかりません \U0001F600";
   EXPECT_EQ(text16::FromUtf8(text16::ToUtf8(s)), std::u16string(s));
   EXPECT_EQ(text16::ToNativePath(u"data\\sys\\a.txt"), "data/sys/a.txt");
+  EXPECT_EQ(text16::FromNativePath("/tmp/データ/sys/a.txt"), u"\\tmp\\データ\\sys\\a.txt");
   const char16_t lone[] = {0xD800, u'a', 0};
   EXPECT_EQ(text16::ToUtf8(lone), "\xEF\xBF\xBD" "a");
 }

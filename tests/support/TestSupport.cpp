@@ -32,12 +32,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::u16string TempDir::game_path() const {
-  std::u16string p = text16::FromUtf8(path_);
-  for (auto& c : p)
-    if (c == u'/') c = u'\\';
-  return p;
-}
+std::u16string TempDir::game_path() const { return text16::FromNativePath(path_); }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {
   std::filesystem::path p(path_ + name);

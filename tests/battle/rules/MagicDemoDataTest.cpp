@@ -43,7 +43,9 @@ TEST_F(MagicDemoDataTest, EveryEffectTypeTheBattleKnowsHasASpellOrAnItem) {
     const MagicRecord& m = ms->Data.MagicRecords[id];
     spellTypes.insert(m[MagicRecord::Type]);
     const int t = m[MagicRecord::Type];
-    if ((t >= 17 && t <= 19) || t == 30 || t == 31) EXPECT_GE(m[MagicRecord::Power], 1) << "spell " << id;
+    if ((t >= 17 && t <= 19) || t == 30 || t == 31) {
+      EXPECT_GE(m[MagicRecord::Power], 1) << "spell " << id;
+    }
   }
   for (int id = 1; id < kItemRecordsLoaded; ++id) itemTypes.insert(ms->Data.ItemRecords[id][ItemRecord::Type]);
   for (int t : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 30,
