@@ -250,8 +250,14 @@ void CMenuIcDX::MenuInput() {
     // opened on (used up, discarded, or another item moved in).
     const bool emptied = page == 0 && Open(ms.UseBarState) && (itemType == 0 || itemId != L.ChosenItem);
 
-    // 5. The item target window.
-    if (page == 0 && !emptied && ms.UseBarState == 4 && ms.UseCursor == 0 && ItemUsable(itemType)) {
+    // The target window of an item or a spell: its cursor starts on the
+    // first member present when it opens, and goes home when it has shut.
+    auto resetTarget = [&] {
+      ms.TargetCursor = 0;
+      ms.TargetColumn = 0;
+      L.TargetPicked = 0;
+    };
+    auto runTarget = [&] {
       const bool opening = (k.z && ms.TargetWindowState == 0) || ms.TargetWindowState == kWindowOpening;
       if (opening && !L.TargetPicked) {
         const int s = LowestPresent(m);
@@ -260,12 +266,11 @@ void CMenuIcDX::MenuInput() {
       }
       const Step r = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
       if (r.opened || r.closed) se0();
-      if (r.reset) {
-        ms.TargetCursor = 0;
-        ms.TargetColumn = 0;
-        L.TargetPicked = 0;
-      }
-    }
+      if (r.reset) resetTarget();
+    };
+
+    // 5. The item target window.
+    if (page == 0 && !emptied && ms.UseBarState == 4 && ms.UseCursor == 0 && ItemUsable(itemType)) runTarget();
 
     // 6, 7. The magic target window.
     if (page == 1) {
@@ -273,19 +278,7 @@ void CMenuIcDX::MenuInput() {
       const MagicRecord& r = m.Data.MagicRecords[spell];
       const bool usable = spell != 0 && SpellUsable(r[MagicRecord::Type]);
       if (usable && SpellAffordable(m, chosen, spell)) {
-        const bool opening = (k.z && ms.TargetWindowState == 0) || ms.TargetWindowState == kWindowOpening;
-        if (opening && !L.TargetPicked) {
-          const int s = LowestPresent(m);
-          if (s >= 0) ms.TargetCursor = s;
-          L.TargetPicked = 1;
-        }
-        const Step st = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
-        if (st.opened || st.closed) se0();
-        if (st.reset) {
-          ms.TargetCursor = 0;
-          ms.TargetColumn = 0;
-          L.TargetPicked = 0;
-        }
+        runTarget();
       } else if (Open(ms.TargetWindowState)) {
         // Not affordable any more (or nothing castable under the cursor):
         // Z backs out like X.
@@ -294,11 +287,7 @@ void CMenuIcDX::MenuInput() {
           se0();
           if (freshZ) latch |= 1;
         }
-        if (st.reset) {
-          ms.TargetCursor = 0;
-          ms.TargetColumn = 0;
-          L.TargetPicked = 0;
-        }
+        if (st.reset) resetTarget();
       }
     }
 
