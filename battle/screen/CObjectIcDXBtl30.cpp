@@ -575,9 +575,9 @@ void CObjectIcDXBtl30::DrawEnemyPictures() {
 }
 
 // Hit marks of a party member's blow. The swing frame is 0 until the first
-// four-frame step of the swing ends; that frame shows the first mark of the
-// column pair rather than the cell left of it. A mark on a member is cut at
-// that member's own pose cell.
+// four-frame step of the swing ends; meanwhile the mark is cut one cell left
+// of its column pair (left of the sheet's edge the wrapping sampler takes the
+// last column). A mark on a member is cut at that member's own pose cell.
 void CObjectIcDXBtl30::DrawHitMarks() {
   Scene sc(*battle_scene, *map_scene);
   if (!sc.Running() || !sc.ActorIsMember()) return;
@@ -586,8 +586,7 @@ void CObjectIcDXBtl30::DrawHitMarks() {
   const int s = sc.action_slot_party;
   const Cell q = QuadrantOffset(m[19]);
   const int k = m[16], r = m[17];
-  int frame = sc.bc[BattleControl::SwingFrame];
-  if (frame < 1) frame = 1;
+  const int frame = sc.bc[BattleControl::SwingFrame];
   const int column = 4 * k + frame - 1;
   const WeaponStyle style = StyleOf(sc.Item(m[PartyBattler::Weapon])[ItemRecord::WeaponPicture]);
   const bool straight = style != WeaponStyle::Swung;

@@ -145,9 +145,9 @@ TEST_F(RenderScene, SwingFrameCountsTheFourFrameStepsOfTheSwing) {
 }
 
 // A hit mark reads column 4k + F - 1 of its pair k; before the first step of
-// the swing (F = 0) it shows the pair's first frame, never the cell left of
-// it (off the sheet for pair 0).
-TEST_F(RenderScene, HitMarksStayOnTheirSheetAndCutAtTheTargetsOwnPoseCell) {
+// the swing (F = 0) that is the cell left of the pair, left of the sheet's
+// edge for pair 0 (the wrapping sampler then takes the last column).
+TEST_F(RenderScene, HitMarksReadTheirColumnAndCutAtTheTargetsOwnPoseCell) {
   SetUpBattle(2, 2);
   world().Data.ItemRecords[7][ItemRecord::SubKind] = 3;  // pair 1, row 1, quadrant 0
   member(0)[PartyBattler::Weapon] = 7;
@@ -161,11 +161,12 @@ TEST_F(RenderScene, HitMarksStayOnTheirSheetAndCutAtTheTargetsOwnPoseCell) {
     SpriteParams want;
   };
   const Case cases[] = {
-      {0, 0, 7, Expect(125, 299, 259, 96, 240, 64 + 32 * 4, 80, 32, 80, 0, 48, 120, kOpaque, 32)},
+      {0, 0, 7, Expect(125, 299, 259, 96, 240, 64 + 32 * 3, 80, 32, 80, 0, 48, 120, kOpaque, 32)},
       {2, 0, 7, Expect(125, 299, 259, 96, 240, 64 + 32 * 5, 80, 32, 80, 0, 48, 120, kOpaque, 32)},
-      {0, 0, 0, Expect(125, 299, 259, 96, 240, 64, 256, 32, 80, 0, 48, 120, kOpaque, 32)},  // no weapon: quadrant 2
+      {0, 0, 0, Expect(125, 299, 259, 96, 240, 64 - 32, 256, 32, 80, 0, 48, 120, kOpaque, 32)},  // no weapon: quadrant 2
+      {1, 0, 0, Expect(125, 299, 259, 96, 240, 64, 256, 32, 80, 0, 48, 120, kOpaque, 32)},
       {1, 1, 7, Expect(125, 840 + 39, 220 + 39, 96, 240, 128 + 32 * 4, 80 + 80, 32, 80, 1, 48, 120, kOpaque, 224)},
-      {0, 1, 0, Expect(125, 840 + 39, 220 + 39, 96, 240, 128, 256 + 80, 32, 80, 1, 48, 120, kOpaque, 224)},
+      {0, 1, 0, Expect(125, 840 + 39, 220 + 39, 96, 240, 128 - 32, 256 + 80, 32, 80, 1, 48, 120, kOpaque, 224)},
   };
   for (const Case& c : cases) {
     member(0)[PartyBattler::Weapon] = c.weapon;
@@ -177,9 +178,19 @@ TEST_F(RenderScene, HitMarksStayOnTheirSheetAndCutAtTheTargetsOwnPoseCell) {
     const auto marks = OfSlot(125);
     ASSERT_EQ(1u, marks.size());
     EXPECT_TRUE(SameSprite(marks[0], c.want)) << "frame " << c.frame << " own side " << c.own_side;
-    EXPECT_GE(marks[0].source_x, 0);
     EXPECT_LE(marks[0].source_y + marks[0].source_h, 512);
   }
+  // Pair 0 on a target whose pose cell is 0: during the wind-up the mark is
+  // cut left of the sheet, which the wrapping sampler reads as its last column.
+  bc()[BattleControl::PoseCellX + 6] = 0;
+  member(0)[PartyBattler::Weapon] = 0;
+  member(0)[PartyBattler::OwnSide] = 0;
+  MemberActs(0, kAttack, 8);
+  bc()[BattleControl::SwingFrame] = 0;
+  DrawScene();
+  const auto marks = OfSlot(125);
+  ASSERT_EQ(1u, marks.size());
+  EXPECT_EQ(-32, marks[0].source_x);
 }
 
 TEST_F(RenderScene, PartyLimitsKnockOutsAndStandingUp) {
