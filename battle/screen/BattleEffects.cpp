@@ -588,11 +588,10 @@ class EffectFrame {
     if (enemy_) {
       const EnemyBattler& e = enemies_[actor_ - 5];
       if (e[EnemyBattler::Dead] != 0) return false;
-      // Silence landing during the action lets a silenced caster's spell
-      // show; it does not turn a blow that silenced into a spell.
-      const bool spell = e[EnemyBattler::ActMagic + slot_] == 1 &&
-                         (e[EnemyBattler::Ailments + kSilence] == 0 || bc_[BattleControl::SilenceLanded] == 1);
-      return spell || e[EnemyBattler::ActItem + slot_] == 1;
+      // Silence landing during the action shows the effect of the slot's
+      // magic id, whatever the action was.
+      const bool spell = e[EnemyBattler::ActMagic + slot_] == 1 && e[EnemyBattler::Ailments + kSilence] == 0;
+      return spell || bc_[BattleControl::SilenceLanded] == 1 || e[EnemyBattler::ActItem + slot_] == 1;
     }
     return false;
   }

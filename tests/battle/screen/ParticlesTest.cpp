@@ -145,17 +145,22 @@ TEST_F(Particles, AllTargetSpellSparklesOnAReflectorAndTrailsOnTheOthers) {
   EXPECT_EQ(312 + bc()[kPointY], quads[0].y);
 }
 
-// Silence landing during an action lets the spell of a silenced caster
-// show; a blow that silenced its target is still a blow.
-TEST_F(Particles, BlowThatLandedAnAilmentShowsNoSpellParticles) {
+// Silence landing during an enemy's action shows the effect of its action
+// slot's magic id whatever the action was: a blow that silenced shows the
+// default recipe (its magic id is 0). Without it the blow shows nothing.
+TEST_F(Particles, SilenceLandingShowsTheSlotsEffectWhateverTheEnemysAction) {
   Cast(0);
   actor_ = 5;
   EnemyActs(0, 0, 1);
   enemy(0)[EnemyBattler::ActAttack] = 1;
   enemy(0)[EnemyBattler::MemberTarget] = 0;
-  bc()[BattleControl::SilenceLanded] = 1;
   Frame(0, 1);
   EXPECT_TRUE(Frame(6, 0).empty());
+  bc()[BattleControl::SilenceLanded] = 1;
+  const auto blow = Frame(6, 0);
+  ASSERT_EQ(4u * 96u, blow.size()) << "the default recipe: four trails of 96";
+  EXPECT_EQ(0, blow[0].source_x);
+  EXPECT_EQ(0, blow[0].source_y);
 
   enemy(0)[EnemyBattler::ActAttack] = 0;
   enemy(0)[EnemyBattler::ActMagic] = 1;
