@@ -63,7 +63,8 @@ class CObjectIcDXBtl {
   int DrawPartyCandidate() const;  // -1 when there is none
   int DrawEnemyCandidate() const;
   bool SideOut() const;            // every member or every enemy out
-  bool Stalemate() const;          // everybody still in the fight asleep
+  bool Stalemate() const;          // a sleeping party nothing will ever wake
+  static bool EnemyTableMovesFightOn(const std::int32_t* table);
 };
 
 // Action resolution and the effect appliers (battle/rules/CObjectIcDXBtl20.cpp).

@@ -266,21 +266,46 @@ bool CObjectIcDXBtl::SideOut() const {
   return party_out || enemies_out;
 }
 
-// Nobody still in the fight can act, and nothing will wake them: sleep only
-// ends by a blow or a spell (paralysis wears off by itself).
+// Whether an enemy's action table can ever move the fight on: a blow, a
+// spell or an item aimed at the party, or a flight. Guard and NoAction
+// alone never do.
+bool CObjectIcDXBtl::EnemyTableMovesFightOn(const std::int32_t* table) {
+  auto moves = [](std::int32_t kind, std::int32_t own_side) {
+    switch (kind) {
+      case EnemyActionKind::Attack: case EnemyActionKind::Escape: return true;
+      case EnemyActionKind::MagicOne: case EnemyActionKind::MagicAll:
+      case EnemyActionKind::ItemOne: case EnemyActionKind::ItemAll: return own_side == 0;
+      default: return false;
+    }
+  };
+  std::int32_t left = 100;  // the chance the earlier entries leave, as ChooseEnemyAction draws
+  for (int k = 0; k < 7; ++k) {
+    const std::int32_t weight = table[4 * k + 3];
+    if (left > 0 && weight > 0 && moves(table[4 * k], table[4 * k + 2])) return true;
+    left -= std::max<std::int32_t>(weight, 0);
+  }
+  return left > 0 && moves(table[28], table[30]);
+}
+
+// The whole party still in the fight is asleep, and nothing on the enemies'
+// side will ever wake it or end the fight: the enemies are asleep too, or
+// their tables hold nothing but Guard and NoAction. Sleep only ends by a blow
+// or a spell (paralysis wears off by itself).
 bool CObjectIcDXBtl::Stalemate() const {
-  int in_fight = 0;
+  const BattleControl& c = battle_scene->Control;
+  int asleep = 0;
   for (int s = 0; s < kPartySlots; ++s) {
     if (!PartyMemberInAction(s)) continue;
-    ++in_fight;
     if (!battle_scene->Party[s][PartyBattler::Ailments + Ailment::Sleep]) return false;
+    ++asleep;
   }
+  if (asleep == 0) return false;
   for (int s = 0; s < kEnemySlots; ++s) {
-    if (!EnemyInAction(s)) continue;
-    ++in_fight;
-    if (!battle_scene->Enemies[s][EnemyBattler::Ailments + Ailment::Sleep]) return false;
+    if (!EnemyInAction(s) || battle_scene->Enemies[s][EnemyBattler::Ailments + Ailment::Sleep]) continue;
+    if (EnemyTableMovesFightOn(&c[BattleControl::EnemyActionTables + BattleControl::kEnemyActionInts * s]))
+      return false;
   }
-  return in_fight > 0;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -472,11 +497,6 @@ void CObjectIcDXBtl::InitialiseAction() {
         if (t >= 0) m[PartyBattler::EnemyTarget] = t;
       }
     }
-    // A member that cannot move keeps no command from an earlier round: it
-    // would otherwise run the same Escape or Row roll round after round.
-    if (m[PartyBattler::Ailments + Ailment::Sleep] || m[PartyBattler::Ailments + Ailment::Paralysis] ||
-        m[PartyBattler::Ailments + Ailment::Stone])
-      command = BattleCommand::NoAction;
     if (m[PartyBattler::AllTargets] == 1) {
       const bool own = m[PartyBattler::OwnSide] == 1;
       if ((own ? st.ActivePartyCount : st.ActiveEnemyCount) == 1) m[PartyBattler::AllTargets] = 0;
@@ -536,6 +556,11 @@ void CObjectIcDXBtl::RollEscape() {
   PartyBattler& m = battle_scene->Party[actor];
   if (st.PartyCommandKind[actor] != BattleCommand::Escape) return;
   if (m[PartyBattler::DownFlag] || m[PartyBattler::Absent]) return;
+  // A member that cannot move keeps its command, but an Escape chosen in an
+  // earlier round is not rolled again round after round while it cannot run.
+  if (m[PartyBattler::Ailments + Ailment::Sleep] || m[PartyBattler::Ailments + Ailment::Paralysis] ||
+      m[PartyBattler::Ailments + Ailment::Stone])
+    return;
   if (c[BattleControl::EscapeRolled] != 0) return;
   m[PartyBattler::Escaped] = BattleRng::Draw(0, 99) < 40 ? 1 : 0;
   c[BattleControl::EscapeRolled] = 1;
@@ -657,11 +682,15 @@ void CObjectIcDXBtl::EndAction() {
   }
   if (!ended) return;
 
-  // Everybody still in the fight asleep at the round's end: nothing can wake
-  // them, so the fight breaks off and the party gets away.
-  if (c[BattleControl::EndOfRound] == 1 && Stalemate())
-    for (int s = 0; s < party; ++s)
-      if (PartyMemberInAction(s)) b.Party[s][PartyBattler::Escaped] = 1;
+  // At the round's end a sleeping party that nothing can ever wake would
+  // stand still for good: the sleepers wake and the fight goes on. (Ending
+  // it as a flight would count as a won boss fight.)
+  if (c[BattleControl::EndOfRound] == 1 && Stalemate()) {
+    for (auto& m : b.Party)
+      if (m[PartyBattler::Absent] == 0) m[PartyBattler::Ailments + Ailment::Sleep] = 0;
+    for (auto& e : b.Enemies)
+      if (e[EnemyBattler::Absent] == 0) e[EnemyBattler::Ailments + Ailment::Sleep] = 0;
+  }
 
   // With one side out the phase stays over, so that the battle is decided at
   // once even after an action that took no frames.

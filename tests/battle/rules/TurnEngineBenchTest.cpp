@@ -1,6 +1,6 @@
 // Whole rounds on the demo data through the battle frame: the turn goes
-// round in speed order, escapes succeed or fail by their roll, and a fight
-// in which nobody can ever act again still ends.
+// round in speed order, escapes succeed or fail by their roll, and a party
+// asleep with nothing to wake it wakes and fights on.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -121,23 +121,74 @@ TEST_F(TurnEngineBenchTest, EscapeSucceedsOrFailsByItsRoll) {
   }
 }
 
-// Everybody still in the fight asleep, the party with the commands of an
-// earlier round: the round runs through at once, and the fight breaks off
-// with the party out, the phase left where the battle is decided.
-TEST_F(TurnEngineBenchTest, FightWhereNobodyCanEverActEnds) {
-  SeededDraws draws(7);
+// A sleeping party that nothing can ever wake: everybody asleep, or the
+// enemies' tables hold only Guard and NoAction. At the round's end the
+// sleepers wake and the fight goes on; nobody is counted as escaped, so a
+// boss fight (formation 80) is not handed over as won.
+TEST_F(TurnEngineBenchTest, SleepersNothingCanWakeAreWokenAndTheFightGoesOn) {
+  struct Case {
+    const char* what;
+    int formation;
+    bool enemies_asleep;
+  };
+  for (const Case& c : {Case{"everybody asleep", 9, true}, Case{"everybody asleep, boss", 80, true},
+                        Case{"enemies only guard", 9, false}}) {
+    SetUp();
+    SeededDraws draws(7);
+    bench->Begin(c.formation);
+    bench->Frame();
+    for (int s = 0; s < 5; ++s) {
+      party(s)[PartyBattler::Ailments + Ailment::Sleep] = 1;
+      bench->Command(s, {s == 0 ? BattleCommand::Escape : BattleCommand::Guard});
+    }
+    for (int s = 0; s < 6; ++s) {
+      if (c.enemies_asleep) enemy(s)[EnemyBattler::Ailments + Ailment::Sleep] = 1;
+      std::int32_t* table = &control()[BattleControl::EnemyActionTables + BattleControl::kEnemyActionInts * s];
+      if (!c.enemies_asleep) {
+        for (int k = 0; k < 7; ++k) table[4 * k + 3] = 0;
+        table[28] = EnemyActionKind::Guard;
+      }
+    }
+    bench->EnterCommands();
+    ASSERT_GE(bench->RunUntil([&] { return bench->RoundOver(); }, 2000), 0) << c.what;
+    ASSERT_GE(bench->RunUntil([&] { return bench->world().State.CommandsEntered == 0; }, 200), 0) << c.what;
+    for (int s = 0; s < 5; ++s) {
+      EXPECT_EQ(party(s)[PartyBattler::Escaped], 0) << c.what << " " << s;
+      EXPECT_EQ(party(s)[PartyBattler::Ailments + Ailment::Sleep], 0) << c.what << " " << s;
+    }
+    EXPECT_EQ(bench->world().State.PartyCommandKind[1], BattleCommand::Guard) << c.what << ": asleep, it kept its guard";
+    EXPECT_EQ(control()[BattleControl::BattleOverCounter], 0) << c.what;
+    // The woken party acts in the next round.
+    for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
+    bench->EnterCommands();
+    bench->Frame();
+    EXPECT_EQ(control()[BattleControl::RoundStarted], 1) << c.what;
+  }
+}
+
+// Against enemies that do strike, a sleeping party is left asleep: their
+// blows wake it.
+TEST_F(TurnEngineBenchTest, SleepingPartyFacingBlowsIsNotWoken) {
+  SeededDraws draws(3);
   bench->Begin(9);
   bench->Frame();
   for (int s = 0; s < 5; ++s) {
     party(s)[PartyBattler::Ailments + Ailment::Sleep] = 1;
-    bench->Command(s, {BattleCommand::Escape});
+    bench->Command(s, {BattleCommand::Guard});
   }
-  for (int s = 0; s < 6; ++s) enemy(s)[EnemyBattler::Ailments + Ailment::Sleep] = 1;
+  for (int s = 0; s < 6; ++s) {
+    std::int32_t* table = &control()[BattleControl::EnemyActionTables + BattleControl::kEnemyActionInts * s];
+    for (int k = 0; k < 7; ++k) table[4 * k + 3] = 0;
+    table[3] = 10;  // a blow now and then
+    table[0] = EnemyActionKind::Attack;
+    table[28] = EnemyActionKind::Guard;
+    enemy(s)[EnemyBattler::Accuracy] = 0;  // blows that never land wake nobody
+  }
   bench->EnterCommands();
-  const int frames = bench->RunUntil([&] { return bench->RoundOver(); }, 200);
-  EXPECT_EQ(frames, 11);
-  for (int s = 0; s < 5; ++s) EXPECT_EQ(party(s)[PartyBattler::Escaped], 1) << s;
-  EXPECT_GE(control()[BattleControl::ActionPhase], 11);
+  ASSERT_GE(bench->RunUntil([&] { return bench->RoundOver(); }, 3000), 0);
+  int asleep = 0;
+  for (int s = 0; s < 5; ++s) asleep += party(s)[PartyBattler::Ailments + Ailment::Sleep];
+  EXPECT_EQ(asleep, 5);
 }
 
 }  // namespace

@@ -295,19 +295,23 @@ TEST_F(TurnEngineTest, ActionAfterAnEmptyTurnStartsFromItsFirstTick) {
   EXPECT_EQ(CallsUntilHandedOn(), 87);
 }
 
-// A member that cannot move gets no action: no stale Escape is rolled for
-// it round after round, and it is not counted as escaped.
-TEST_F(TurnEngineTest, SleepingMemberWithAnOldEscapeIsNotRolledForAndStays) {
-  for (int ailment : {Ailment::Sleep, Ailment::Paralysis, Ailment::Stone}) {
-    SetUp();
-    RoundInProgress({0});
-    state().PartyCommandKind[0] = BattleCommand::Escape;
-    party(0)[PartyBattler::Ailments + ailment] = 1;
-    CountedScript script({});
-    EXPECT_EQ(CallsUntilHandedOn(), 1) << ailment;
-    EXPECT_TRUE(script.faults.empty()) << ailment << ": a draw was made";
-    EXPECT_EQ(party(0)[PartyBattler::Escaped], 0) << ailment;
-  }
+// A member that cannot move rolls no stale Escape round after round and is
+// not counted as escaped; every other command it chose stays, so a sleeping
+// member that chose Guard still guards.
+TEST_F(TurnEngineTest, MemberThatCannotMoveKeepsItsCommandButRollsNoEscape) {
+  for (int ailment : {Ailment::Sleep, Ailment::Paralysis, Ailment::Stone})
+    for (int command : {BattleCommand::Escape, BattleCommand::Guard, BattleCommand::Row, BattleCommand::Attack}) {
+      SetUp();
+      RoundInProgress({0});
+      state().PartyCommandKind[0] = command;
+      party(0)[PartyBattler::Ailments + ailment] = 1;
+      CountedScript script({});
+      EXPECT_EQ(CallsUntilHandedOn(), 1) << ailment << " " << command;
+      EXPECT_TRUE(script.faults.empty()) << ailment << " " << command << ": a draw was made";
+      EXPECT_EQ(party(0)[PartyBattler::Escaped], 0) << ailment << " " << command;
+      EXPECT_EQ(state().PartyCommandKind[0], command) << ailment;
+      EXPECT_EQ(party(0)[PartyBattler::BackRow], 0) << ailment << " " << command << ": no row change";
+    }
 }
 
 TEST_F(TurnEngineTest, LastTurnEndsTheRound) {
