@@ -278,9 +278,11 @@ void CObjectIcDXBtl40::DrawActionPopups() {
           DrawOverEnemy(t, s, colour);
       }
     } else if (on_party) {
+      // Every target of an all-target action shows its own number: those it
+      // affected, and those still in the fight that it missed.
       for (int t = 0; t < party; ++t) {
         const PartyBattler& m = b.Party[t];
-        if (m[PartyBattler::AllTargets + pslot] != 1) continue;
+        if (m[PartyBattler::Absent] == 1 || (m[PartyBattler::Affected] != 1 && PartyOut(t))) continue;
         if (const char* s = text_for(m[PartyBattler::PopUp], m[PartyBattler::Affected] == 1,
                                      &m[PartyBattler::Ailments], buf))
           DrawOverMember(t, s, colour);
@@ -288,7 +290,7 @@ void CObjectIcDXBtl40::DrawActionPopups() {
     } else {
       for (int t = 0; t < kEnemySlots; ++t) {
         const EnemyBattler& x = b.Enemies[t];
-        if (x[EnemyBattler::AllTargets + eslot] != 1) continue;
+        if (x[EnemyBattler::Absent] == 1 || (x[EnemyBattler::Affected] != 1 && EnemyOut(t))) continue;
         if (const char* s = text_for(x[EnemyBattler::PopUp], x[EnemyBattler::Affected] == 1,
                                      &x[EnemyBattler::Ailments], buf))
           DrawOverEnemy(t, s, colour);

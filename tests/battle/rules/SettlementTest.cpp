@@ -522,6 +522,53 @@ TEST_F(SettlementTest, ADrainShowsTheDamageOverTheTargetAndTheGainOverTheCaster)
   EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FFFFu);
 }
 
+// An all-target action shows each target's own number over it: a member's
+// spell on four enemies, one of which resisted it, and an enemy's spell on
+// the whole party. Slots that are empty or fallen show nothing.
+TEST_F(SettlementTest, AnAllTargetActionShowsEveryTargetsOwnNumber) {
+  MagicRecord& spell = world().Data.MagicRecords[12];
+  spell[MagicRecord::Type] = 13;  // attack
+  spell[MagicRecord::ElementCode] = 2;
+  state().CommandsEntered = 1;
+  state().PartyOrder.PartySize = 5;
+  state().PartyCommandKind[0] = BattleCommand::Magic;
+  at(BattleControl::CurrentActor) = 0;
+  party(0)[PartyBattler::MagicId] = 12;
+  party(0)[PartyBattler::AllTargets] = 1;
+  party(0)[PartyBattler::Success] = 1;
+  for (int e = 0; e < 6; ++e) {
+    enemy(e)[EnemyBattler::ScreenX] = 100 * e;
+    enemy(e)[EnemyBattler::ScreenY] = 10 * e;
+    enemy(e)[EnemyBattler::Absent] = e >= 4;
+    enemy(e)[EnemyBattler::Affected] = e != 2;
+    enemy(e)[EnemyBattler::PopUp] = e < 4 ? 11 + e : 0;
+  }
+  at(BattleControl::ActionPhase) = 10;
+  Results();
+  const char* want[4] = {"       11", "       12", "   miss!!", "       14"};
+  for (int e = 0; e < 4; ++e) EXPECT_EQ(PopupAt(*game->dx_gr, 100 * e + 16, 10 * e + 200), want[e]) << e;
+  for (int e = 4; e < 6; ++e) EXPECT_EQ(PopupAt(*game->dx_gr, 100 * e + 16, 10 * e + 200), "") << e;
+
+  game->dx_gr->ClearSprites();
+  at(BattleControl::CurrentActor) = 5 + 1;
+  at(BattleControl::ActingEnemySlot) = 1;
+  enemy(1)[EnemyBattler::ActMagic] = 1;
+  enemy(1)[EnemyBattler::MagicId] = 12;
+  enemy(1)[EnemyBattler::AllTargets] = 1;
+  enemy(1)[EnemyBattler::Success] = 1;
+  for (int s = 0; s < 5; ++s) {
+    party(s)[PartyBattler::ScreenX] = 800 + 10 * s;
+    party(s)[PartyBattler::ScreenY] = 80 * s;
+    party(s)[PartyBattler::Affected] = s != 4;
+    party(s)[PartyBattler::PopUp] = 20 + s;
+  }
+  party(4)[PartyBattler::DownFlag] = 1;
+  Results();
+  for (int s = 0; s < 4; ++s)
+    EXPECT_EQ(PopupAt(*game->dx_gr, 800 + 10 * s - 48, 80 * s + 200), "       " + std::to_string(20 + s)) << s;
+  EXPECT_EQ(PopupAt(*game->dx_gr, 840 - 48, 520), "") << "a fallen member it did not reach";
+}
+
 TEST_F(SettlementTest, AMissedAttackShowsMissOverTheEnemyAndAGuardingEnemyItsLabel) {
   state().CommandsEntered = 1;
   state().PartyCommandKind[0] = BattleCommand::Attack;

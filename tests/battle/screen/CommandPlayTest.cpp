@@ -3,11 +3,14 @@
 // hands one over, and the windows read back as pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "battle/rules/BattleTypes.h"
 #include "engine/System.h"
 #include "menus/Menu.h"
 #include "tests/support/PlayScript.h"
+#include "tests/support/TestSupport.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
@@ -47,6 +50,12 @@ class CommandPlay : public ::testing::Test {
         if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++n;
       }
     return n;
+  }
+  // With TAMSI_SCREENSHOTS=DIR set, the frame is written as DIR/name.png.
+  void Shot(const char* name) {
+    const char* dir = std::getenv("TAMSI_SCREENSHOTS");
+    if (!dir) return;
+    EXPECT_TRUE(testsupport::WritePng(std::string(dir) + "/" + name + ".png", play_->Screen(), 1280, 720)) << name;
   }
   std::unique_ptr<PlayScript> play_;
 };
@@ -92,6 +101,48 @@ TEST_F(CommandPlay, AWonBattleShowsItsResultPageAndReturnsToTheField) {
   EXPECT_GT(WhitePixels(466, 720 - 136, 90, 50), 20);
   for (int n = 0; n < 40 && menu().TargetWindowState != 8; ++n) Run("press Z; wait 1");
   ASSERT_TRUE(play_->WaitUntil([&] { return state().SceneId == kSceneField; }, 200));
+}
+
+// A member casts an all-target fire spell on the four monsters of
+// formation 9, chosen by keys from the spell list: while the numbers rise,
+// every monster has its own number over it.
+TEST_F(CommandPlay, AnAllTargetSpellShowsANumberOverEveryTarget) {
+  const int hero = state().PartyOrder.PartyIds[0];
+  play_->world().Data.LearnedSkills.Counts[hero] = 1;
+  play_->world().Data.LearnedSkills.Lists[hero][0].SpellId = 12;  // fire on all enemies
+  play_->world().Characters[hero][CharacterRecord::Mp] = 99;
+  play_->world().Characters[hero][CharacterRecord::MaxMp] = 99;
+  StartBattle(9);
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+  for (auto& e : play_->battle().Enemies) e[EnemyBattler::MaxHp] = e[EnemyBattler::Hp] = 999;  // nobody falls
+  Run("press Down; wait 1; press Z; wait 1");
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  Run("press Z; wait 2; press Z; wait 1");
+  for (int n = 0; n < 600 && state().CommandsEntered == 0; ++n) {
+    const std::int32_t c = menu().MainMenuState;
+    Run(c == 5 || c == 4 ? "press Z" : "wait 1");
+  }
+  ASSERT_EQ(state().PartyCommandKind[0], BattleCommand::Magic);
+  ASSERT_EQ(play_->battle().Party[0][PartyBattler::AllTargets], 1);
+  const BattleControl& c = play_->battle().Control;
+  auto at = [&](int phase) {
+    return c[BattleControl::CurrentActor] == 0 && c[BattleControl::ActionPhase] == phase;
+  };
+  // Where each monster's number stands (size type 0: 16 right, 200 down).
+  auto text_pixels = [&](int e) {
+    const EnemyBattler& x = play_->battle().Enemies[e];
+    return WhitePixels(x[EnemyBattler::ScreenX] + 16, x[EnemyBattler::ScreenY] + 200 - 12, 180, 64);
+  };
+  ASSERT_TRUE(play_->WaitUntil([&] { return at(5); }, 2000));
+  int before[4];
+  for (int e = 0; e < 4; ++e) before[e] = text_pixels(e);
+  ASSERT_TRUE(play_->WaitUntil([&] { return at(7); }, 100));
+  Run("wait 1");
+  Shot("all_target_popups");
+  for (int e = 0; e < 4; ++e) {
+    ASSERT_EQ(play_->battle().Enemies[e][EnemyBattler::Absent], 0);
+    EXPECT_GT(text_pixels(e), before[e] + 40) << "monster " << e << " shows no number";
+  }
 }
 
 }  // namespace
