@@ -251,7 +251,9 @@ void CMenuIcDXBtl::DrawBattleWindows() {
   for (int s = 0; s < kPartySlots; ++s) {
     const PartyBattler& m = b.Party[s];
     const bool down = m[PartyBattler::DownFlag] == 1 || m[PartyBattler::Ailments + Ailment::Stone] == 1;
-    members_out += down;
+    // A slot not with the party counts as gone, or a party short of five
+    // felled to the last member would be shown a victory.
+    members_out += down || m[PartyBattler::Absent] == 1;
     members_escaped += m[PartyBattler::Escaped] == 1;
     members_down_or_absent += down || m[PartyBattler::Absent] == 1;
   }
@@ -269,11 +271,11 @@ void CMenuIcDXBtl::DrawBattleWindows() {
     members_gone += m[PartyBattler::Escaped] == 1 || m[PartyBattler::DownFlag] == 1 ||
                     m[PartyBattler::Ailments + Ailment::Stone] == 1 || m[PartyBattler::Absent] == 1;
   }
-  int enemies_gone = 0;  // dead, in Stone or fled
+  int enemies_gone = 0;  // dead, in Stone, fled or an empty slot
   for (int s = 0; s < kEnemySlots; ++s) {
     const EnemyBattler& x = b.Enemies[s];
     enemies_gone += x[EnemyBattler::Dead] == 1 || x[EnemyBattler::Ailments + Ailment::Stone] == 1 ||
-                    x[EnemyBattler::Fled] == 1;
+                    x[EnemyBattler::Fled] == 1 || x[EnemyBattler::Absent] == 1;
   }
 
   // 17. The result box.
@@ -372,9 +374,7 @@ void CMenuIcDXBtl::DrawBattleWindows() {
   const bool enemies_ran = enemies_fled >= 1 && enemies_gone == kEnemySlots;
   if (party_ran || enemies_ran) {
     message(40, 466, H - 136);
-    // Only the party's own flight counts as fleeing: enemies that ran away
-    // leave a won battle whose rewards are paid and shown.
-    if (party_ran) st.FledFlag = 1;
+    st.FledFlag = 1;
     DrawNextMark();
     return;
   }

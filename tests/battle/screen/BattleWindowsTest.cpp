@@ -229,36 +229,56 @@ TEST_F(BattleWindowsTest, APartyThatRanAwayShowsTheFlightTextAndIsMarkedFled) {
   }
 }
 
-TEST_F(BattleWindowsTest, EnemiesThatFledLeaveAWonBattleWithItsRewards) {
+// Enemies that ran away: the victory page pays for the beaten ones, and past
+// the pages the enemies' flight text shows and marks the battle fled. Empty
+// slots of the formation count as gone.
+TEST_F(BattleWindowsTest, EnemiesThatFledShowTheirFlightTextPastTheVictoryPage) {
   SetName(world().Data.SystemMessageTable, 35, u"けいけんち");
   SetName(world().Data.SystemMessageTable, 40, u"にげだした");
   world().Monsters[9][MonsterRecord::ExperienceGiven] = 30;
   world().Monsters[9][MonsterRecord::GoldGiven] = 12;
-  enemy(0)[EnemyBattler::Dead] = 1;
-  for (int s = 1; s < 6; ++s) enemy(s)[EnemyBattler::Fled] = 1;
-  state().ResultBoxFlags[0] = 1;  // a level-up to show next
-  menu().TargetWindowState = 1;
-  Draw();
-  EXPECT_TRUE(GlyphsAt(u"けいけんち", 566, H - 136));
-  EXPECT_EQ(AsciiAt(466, H - 136, 9), "       30");
-  EXPECT_EQ(AsciiAt(466, H - 116, 9), "       12");
-  // Past the pages the flight text shows, but the battle was not fled.
-  menu().TargetWindowState = 3;
-  state().ResultBoxFlags[0] = 0;
-  Draw();
-  EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
-  EXPECT_EQ(state().FledFlag, 0);
+  for (const bool empty_slots : {false, true}) {
+    SCOPED_TRACE(empty_slots ? "slots 4 and 5 empty" : "six monsters");
+    enemy(0)[EnemyBattler::Dead] = 1;
+    for (int s = 1; s < 6; ++s) {
+      enemy(s)[EnemyBattler::Absent] = empty_slots && s >= 4;
+      enemy(s)[EnemyBattler::Fled] = !(empty_slots && s >= 4);
+    }
+    state().FledFlag = 0;
+    state().ResultBoxFlags[0] = 1;  // a level-up to show next
+    menu().TargetWindowState = 1;
+    Draw();
+    EXPECT_TRUE(GlyphsAt(u"けいけんち", 566, H - 136));
+    EXPECT_EQ(AsciiAt(466, H - 136, 9), "       30");
+    EXPECT_EQ(AsciiAt(466, H - 116, 9), "       12");
+    menu().TargetWindowState = 3;
+    state().ResultBoxFlags[0] = 0;
+    Draw();
+    EXPECT_TRUE(GlyphsAt(u"にげだした", 466, H - 136));
+    EXPECT_EQ(state().FledFlag, 1);
+  }
 }
 
+// A party of three felled on the action that beat the last enemy is wiped
+// out: the defeat text and flag, not the victory page. The slots not with
+// the party count as gone.
 TEST_F(BattleWindowsTest, ADefeatedPartyGetsTheDefeatTextAndFlag) {
+  SetName(world().Data.SystemMessageTable, 35, u"けいけんち");
   SetName(world().Data.SystemMessageTable, 43, u"ぜんめつ");
-  for (int s = 0; s < 5; ++s) party(s)[PartyBattler::DownFlag] = 1;
-  party(4)[PartyBattler::DownFlag] = 0;
-  party(4)[PartyBattler::Absent] = 1;
-  menu().TargetWindowState = 1;
-  Draw();
-  EXPECT_TRUE(GlyphsAt(u"ぜんめつ", 466, H - 136));
-  EXPECT_EQ(at(BattleControl::PartyDefeated), 1);
+  for (const bool enemies_beaten : {false, true}) {
+    SCOPED_TRACE(enemies_beaten ? "the enemies beaten too" : "the enemies standing");
+    for (int s = 0; s < 5; ++s) {
+      party(s)[PartyBattler::DownFlag] = s < 3;
+      party(s)[PartyBattler::Absent] = s >= 3;
+    }
+    for (int s = 0; s < 6; ++s) enemy(s)[EnemyBattler::Dead] = enemies_beaten;
+    at(BattleControl::PartyDefeated) = 0;
+    menu().TargetWindowState = 1;
+    Draw();
+    EXPECT_TRUE(GlyphsAt(u"ぜんめつ", 466, H - 136));
+    EXPECT_FALSE(GlyphsAt(u"けいけんち", 566, H - 136));
+    EXPECT_EQ(at(BattleControl::PartyDefeated), 1);
+  }
 }
 
 TEST_F(BattleWindowsTest, ALevelUpPageNamesTheMemberAndItsNewSpells) {
