@@ -25,6 +25,10 @@ void StoreBitmap(CDx_Gr* gr, int slot, const platform::DibSection& dib) {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
+// Line ends (CR, LF) and the other control characters have no glyph; the
+// font would draw its missing-glyph box for them.
+bool DrawsNothing(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 }  // namespace
 
 CFontDX::CFontDX() {
@@ -54,7 +58,7 @@ bool CFontDX::MakeGlyphPage(int height, int width, int face, int slot) {
   CreateFont(font, height, width, face);
   for (int n = 0; n < kPageChars; ++n) {
     int x = kPageCellSize * (n % kPageColumns), y = kPageCellSize * (n / kPageColumns);
-    font.DrawChar(dib, chars[n], x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
+    if (!DrawsNothing(chars[n])) font.DrawChar(dib, chars[n], x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
   }
   StoreBitmap(dx_gr, slot, dib);
   return true;
@@ -87,7 +91,7 @@ bool CFontDX::MakeGlyphTexture(int slot, const char16_t* character, int height, 
   if (!dib.Create(kSmallTextureSize, kSmallTextureSize, BitsPerPixel)) return true;
   platform::GlyphFont font;
   CreateFont(font, height, width, face);
-  if (character) font.DrawChar(dib, *character, 0, 0, kPageCellSize, kPageCellSize, kWhite);
+  if (character && !DrawsNothing(*character)) font.DrawChar(dib, *character, 0, 0, kPageCellSize, kPageCellSize, kWhite);
   StoreBitmap(dx_gr, slot, dib);
   return true;
 }

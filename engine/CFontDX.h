@@ -41,6 +41,8 @@ class CFontDX {
   // slot 7. Characters '!' to 0x7F, character c at (16 (c mod 16), 32 (c / 16)).
   bool MakeAsciiSheet(int kind);
   // One character into slot, a 128 x 128 texture, drawn in (0, 0)-(25, 25).
+  // Control characters (line ends among them) draw nothing, here and on the
+  // glyph pages.
   bool MakeGlyphTexture(int slot, const char16_t* character, int height, int width, int face);
 
  private:

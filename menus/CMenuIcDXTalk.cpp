@@ -88,10 +88,8 @@ void CMenuIcDX::DrawTypewriterText(int source, int x, int y, int kind) {
       font.dx_gr = dx_gr;
       font.system = system;
       font.map_scene = map_scene;
-      // Line ends take a slot like any character but show nothing (our
-      // font would draw them as a missing-glyph box).
-      const char16_t* glyph = d.MessageBuffer[k] < 0x20 ? nullptr : &d.MessageBuffer[k];
-      if (dx_gr) font.MakeGlyphTexture(kSingleGlyphSlotFirst + k, glyph, height, width, face);
+      // Line ends take a slot like any character; their glyph is empty.
+      if (dx_gr) font.MakeGlyphTexture(kSingleGlyphSlotFirst + k, &d.MessageBuffer[k], height, width, face);
     }
   }
 

@@ -160,5 +160,48 @@ TEST_F(TextureGlyph, SingleGlyphTextureAndItsBounds) {
   EXPECT_FALSE(gr().HasTexture(601));
 }
 
+// Line ends and the other control characters have no glyph: a single glyph
+// texture of one and a page cell holding one are empty, where the font alone
+// draws its missing-glyph box.
+TEST_F(TextureGlyph, ControlCharactersDrawNothing) {
+  CFontDX font;
+  const char16_t boxes[] = {u'\r', u'\n', u'\t', 0x1B, 0x7F, 0x85};
+  int lit_by_font = 0;
+  for (char16_t ch : boxes) {
+    const platform::DibSection ref = Reference(ch, 28, 11, platform::GlyphQuality::Default);
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 25; ++x) lit_by_font += RefLit(ref, x, y);
+    ASSERT_TRUE(font.MakeGlyphTexture(600, &ch, 28, 11, 1));
+    ShowSlot(600, 128);
+    int lit = 0;
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 25; ++x) lit += Lit(x, y);
+    EXPECT_EQ(0, lit) << "character " << static_cast<int>(ch);
+  }
+  EXPECT_GT(lit_by_font, 0) << "the font draws boxes for them, so the test can see one";
+  const char16_t a = u'A';
+  ASSERT_TRUE(font.MakeGlyphTexture(600, &a, 28, 11, 1));
+  ShowSlot(600, 128);
+  int lit = 0;
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 25; ++x) lit += Lit(x, y);
+  EXPECT_GT(lit, 10);
+
+  // Page 0 (slot 424): cells 0 and 1 hold CR and LF, cell 2 a letter.
+  char16_t* table = world().Data.GlyphTable;
+  table[0] = u'\r';
+  table[1] = u'\n';
+  table[2] = u'A';
+  ASSERT_TRUE(font.MakeGlyphPage(26, 9, 1, 424));
+  ShowSlot(424);
+  int cells[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k)
+    for (int y = 0; y < 25; ++y)
+      for (int x = 25 * k; x < 25 * k + 25; ++x) cells[k] += Lit(x, y);
+  EXPECT_EQ(0, cells[0]);
+  EXPECT_EQ(0, cells[1]);
+  EXPECT_GT(cells[2], 10);
+}
+
 }  // namespace
 }  // namespace texturetest

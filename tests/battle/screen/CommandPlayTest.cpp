@@ -145,4 +145,32 @@ TEST_F(CommandPlay, AnAllTargetSpellShowsANumberOverEveryTarget) {
   }
 }
 
+// The help window types the highlighted spell's description; its line ends
+// take their places but draw nothing (no missing-glyph box at a line's end).
+TEST_F(CommandPlay, TheHelpTextDrawsNothingForItsLineEnds) {
+  const int hero = state().PartyOrder.PartyIds[0];
+  play_->world().Data.LearnedSkills.Counts[hero] = 1;
+  play_->world().Data.LearnedSkills.Lists[hero][0].SpellId = 12;
+  StartBattle(9);
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+  Run("press Down; wait 1; press Z; wait 1");
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  Run("press A; wait 1");
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().ConfirmBoxState == kWindowActive; }, 60));
+  const TalkTextState& t = play_->world().Data.TalkTextState;
+  ASSERT_TRUE(play_->WaitUntil([&] { return t.CompletionFlag == 1; }, 400));
+  Run("wait 2");
+  Shot("battle_help_text");
+  // The description's first line, up to its CR LF.
+  const char16_t* text = play_->world().Data.MagicTextTable[13] + 6;
+  int n = 0;
+  while (text[n] != 0 && text[n] != u'\r') ++n;
+  ASSERT_EQ(text[n], u'\r');
+  ASSERT_EQ(text[n + 1], u'\n');
+  auto cell = [&](int column) { return WhitePixels(420 + 36 + 25 * column, 480 + 6, 25, 25); };
+  EXPECT_GT(cell(n - 1), 10) << "the line's last character";
+  EXPECT_EQ(cell(n), 0) << "CR";
+  EXPECT_EQ(cell(n + 1), 0) << "LF";
+}
+
 }  // namespace
