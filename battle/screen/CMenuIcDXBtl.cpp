@@ -307,7 +307,9 @@ void CMenuIcDXBtl::StepHelpWindow() {
   std::int32_t& h = mb.ConfirmBoxState;
   std::int32_t& n = mb.ConfirmBoxCounter;
   const bool targeting = c == 4 || c == 6;
-  if (a && !targeting && h == kWindowClosed) {
+  // The help opens over an active list only: opened while the list closes,
+  // it would be left half open once the list (and with it this step) is gone.
+  if (a && !targeting && h == kWindowClosed && mb.PageWindowState == kWindowActive) {
     PlayWindowSound();
     h = kWindowOpening;
   }
@@ -316,7 +318,9 @@ void CMenuIcDXBtl::StepHelpWindow() {
     if (n >= 8) h = kWindowOpenWaiting;
   } else if (!a && h == kWindowOpenWaiting) {
     h = kWindowActive;
-  } else if ((a || x) && h == kWindowActive && (st.MagicListOpen == 1 || st.ItemListOpen == 1) && !targeting) {
+  } else if ((a || x) && h == kWindowActive && (st.MagicListOpen == 1 || st.ItemListOpen == 1)) {
+    // Also during target choice: help opened in the frame the entry was
+    // chosen would otherwise hold it, as Z and X both wait for it to close.
     PlayWindowSound();
     h = kWindowClosing;
     ResetTypewriter();

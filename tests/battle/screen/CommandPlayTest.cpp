@@ -9,6 +9,7 @@
 #include "battle/rules/BattleTypes.h"
 #include "engine/System.h"
 #include "menus/Menu.h"
+#include "tests/support/BattleByKeys.h"
 #include "tests/support/PlayScript.h"
 #include "tests/support/TestSupport.h"
 #include "world/BattleSceneEntity.h"
@@ -22,6 +23,7 @@ class CommandPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     CMenuIcDXBtl::ResetInputLatches();
+    play_.reset();  // one game at a time, when a test starts over
     play_ = std::make_unique<PlayScript>();
     ASSERT_TRUE(play_->started()) << play_->why();
     ASSERT_TRUE(play_->WaitUntil([&] { return menu().PartyColumnState == kWindowActive; }, 200));
@@ -51,6 +53,20 @@ class CommandPlay : public ::testing::Test {
       }
     return n;
   }
+  // Formation 9 with the leader's spell list holding the all-enemy fire
+  // spell, the list open and waiting for keys.
+  void SpellListUp() {
+    const int hero = state().PartyOrder.PartyIds[0];
+    play_->world().Data.LearnedSkills.Counts[hero] = 1;
+    play_->world().Data.LearnedSkills.Lists[hero][0].SpellId = 12;
+    StartBattle(9);
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+    Run("press Down; wait 1; press Z; wait 1");
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+    Run("wait 2");
+  }
+  // The leader's command is in: the window has moved on to the next member.
+  bool LeaderDone() { return play_->battle().Control[BattleControl::EntrySlot] >= 1 || state().CommandsEntered == 1; }
   // With TAMSI_SCREENSHOTS=DIR set, the frame is written as DIR/name.png.
   void Shot(const char* name) {
     const char* dir = std::getenv("TAMSI_SCREENSHOTS");
@@ -171,6 +187,71 @@ TEST_F(CommandPlay, TheHelpTextDrawsNothingForItsLineEnds) {
   EXPECT_GT(cell(n - 1), 10) << "the line's last character";
   EXPECT_EQ(cell(n), 0) << "CR";
   EXPECT_EQ(cell(n + 1), 0) << "LF";
+}
+
+// The help window over the spell list: A opens it, A or X closes it, and
+// while it is up neither Z chooses the entry nor X gives the list up.
+TEST_F(CommandPlay, TheHelpWindowOpensAndClosesWithAOrX) {
+  SpellListUp();
+  Run("press A; wait 12");
+  EXPECT_EQ(menu().ConfirmBoxState, kWindowActive);
+  Run("press Z; wait 2");
+  EXPECT_EQ(menu().MainMenuState, 10) << "Z waits for the help to close";
+  for (const char* close : {"press A; wait 12", "press X; wait 12"}) {
+    Run(close);
+    EXPECT_EQ(menu().ConfirmBoxState, kWindowClosed) << close;
+    EXPECT_EQ(menu().PageWindowState, kWindowActive) << close << ": the list stays";
+    Run("press A; wait 12");
+    ASSERT_EQ(menu().ConfirmBoxState, kWindowActive);
+  }
+}
+
+// Z and A in one frame on a spell that needs a target: the help opens as the
+// target choice begins. A key still leads on: X closes the help (and then
+// backs out to the list), and Z then confirms the target.
+TEST_F(CommandPlay, HelpOpenedAsTheTargetChoiceBeginsStillLetsTheCommandBeEntered) {
+  for (const char* out : {"press X; wait 12; press X; wait 4", "press A; wait 12; press Z; wait 4"}) {
+    SCOPED_TRACE(out);
+    if (out[6] == 'A') SetUp();
+    SpellListUp();
+    Run("down Z; down A; wait 1; up Z; up A; wait 20");
+    ASSERT_EQ(menu().MainMenuState, 4) << "target choice";
+    ASSERT_EQ(menu().ConfirmBoxState, kWindowActive) << "with the help up";
+    Run(out);
+    if (out[6] == 'X') {
+      EXPECT_EQ(menu().MainMenuState, 10) << "backed out to the list";
+      Run("press Z; wait 4; press Z; wait 4");
+    }
+    EXPECT_TRUE(play_->WaitUntil([&] { return LeaderDone(); }, 30)) << "C " << menu().MainMenuState << " H " << menu().ConfirmBoxState;
+    EXPECT_EQ(state().PartyCommandKind[0], BattleCommand::Magic);
+  }
+  // And the battle plays to its end by keys.
+  const testsupport::BattleOutcome o = testsupport::FightByKeys(*play_, 30000);
+  EXPECT_TRUE(o.left) << o.frames << " frames, " << o.turns << " turns";
+}
+
+// A pressed while the spell list closes: the help does not open half way and
+// stay, so Attack's target and the list's entries can still be confirmed.
+TEST_F(CommandPlay, APressedAsTheListClosesLeavesNoHalfOpenHelp) {
+  for (int late = 1; late <= 7; late += 3) {
+    SCOPED_TRACE(late);
+    if (late > 1) SetUp();
+    SpellListUp();
+    Run("press X; wait " + std::to_string(late) + "; press A; wait 20");
+    EXPECT_EQ(menu().ConfirmBoxState, kWindowClosed);
+    ASSERT_EQ(menu().MainMenuState, 5);
+    // The spell again, chosen and aimed.
+    Run("press Z; wait 1");
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+    Run("wait 2; press Z; wait 4; press Z; wait 4");
+    EXPECT_TRUE(play_->WaitUntil([&] { return LeaderDone(); }, 30)) << "the spell's target";
+    // The next member's Attack and its target.
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+    Run("press Z; wait 4; press Z; wait 4");
+    EXPECT_TRUE(play_->WaitUntil(
+        [&] { return play_->battle().Control[BattleControl::EntrySlot] >= 2 || state().CommandsEntered == 1; }, 30))
+        << "Attack's target";
+  }
 }
 
 }  // namespace
