@@ -569,6 +569,41 @@ TEST_F(SettlementTest, AnAllTargetActionShowsEveryTargetsOwnNumber) {
   EXPECT_EQ(PopupAt(*game->dx_gr, 840 - 48, 520), "") << "a fallen member it did not reach";
 }
 
+// An enemy's drain: the sign rules turn the enemy's own gain into a plain
+// number (rule 3) and never touch a member's record as a caster's (rules 1
+// and 2 are for a party caster); the colours follow the drain's kind.
+TEST_F(SettlementTest, TheDrainSignRulesOfAnEnemyCaster) {
+  struct Case {
+    const char* what;
+    int drain_flag;
+    std::int32_t p0, b;    // the member's and the acting enemy's values before
+    std::int32_t p0_after, b_after;
+    std::uint32_t value_colour, drain_colour;
+  };
+  const Case cases[] = {
+      {"HP drain from a member", BattleControl::HpDrain, 9, -9, 9, 9, 0xFFFFFFFFu, 0xFF00FF9Fu},
+      {"MP drain", BattleControl::MpDrain, 4, -4, 4, 4, 0xFFFFFFFFu, 0xFF00FFFFu},
+      {"EN drain", BattleControl::EnDrain, 3, -3, 3, 3, 0xFFFFFFFFu, 0xFFFFFF00u},
+      {"a gain on the party side is no caster's", BattleControl::HpDrain, -6, 0, 6, 0, 0xFF00FF9Fu, 0xFF00FF9Fu},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    state().CommandsEntered = 1;
+    at(BattleControl::CurrentActor) = 5 + 2;
+    at(BattleControl::ActingEnemySlot) = 2;
+    at(k.drain_flag) = 1;
+    party(0)[PartyBattler::PopUp] = k.p0;
+    enemy(2)[EnemyBattler::PopUp] = k.b;
+    at(BattleControl::ActionPhase) = 5;
+    at(BattleControl::PhaseTick) = 1;
+    Results();
+    EXPECT_EQ(party(0)[PartyBattler::PopUp], k.p0_after) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::PopUp], k.b_after) << k.what;
+    EXPECT_EQ(CObjectIcDXBtl40::Latch().PopupValueColour, k.value_colour) << k.what;
+    EXPECT_EQ(CObjectIcDXBtl40::Latch().DrainPopupColour, k.drain_colour) << k.what;
+  }
+}
+
 TEST_F(SettlementTest, AMissedAttackShowsMissOverTheEnemyAndAGuardingEnemyItsLabel) {
   state().CommandsEntered = 1;
   state().PartyCommandKind[0] = BattleCommand::Attack;

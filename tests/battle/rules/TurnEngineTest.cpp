@@ -208,6 +208,46 @@ TEST_F(TurnEngineTest, ConfusedMemberWhoHasEscapedDoesNothing) {
   EXPECT_EQ(state().PartyCommandKind[1], BattleCommand::NoAction);
 }
 
+// A confused enemy draws the action it is about to carry out again from its
+// own table, then turns on its own side (U >= 33, a new enemy target) or
+// keeps to the party (a new member target).
+TEST_F(TurnEngineTest, ConfusedEnemyChoosesAgainFromItsTableAndMaySwapTheSide) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> draws;
+    bool attack;
+    int own_side, enemy_target, member_target;
+  };
+  const Case cases[] = {
+      {"a blow on the party", {10, 32, 4}, true, 0, -1, 4},
+      {"a spell on its own side", {60, 10, 33, 3}, false, 1, 3, -1},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    std::int32_t* table = &at(BattleControl::EnemyActionTables + 2 * BattleControl::kEnemyActionInts);
+    table[0] = EnemyActionKind::Attack;
+    table[3] = 50;
+    table[4] = EnemyActionKind::MagicOne;
+    table[5] = 11;
+    table[7] = 50;
+    CObjectIcDXBtl().SetEnemyAction(2, 0, EnemyActionKind::Guard, 0, 0);
+    enemy(2)[EnemyBattler::Ailments + Ailment::Confusion] = 1;
+    enemy(2)[EnemyBattler::EnemyTarget] = -1;
+    enemy(2)[EnemyBattler::MemberTarget] = -1;
+    at(BattleControl::CurrentActor) = 5 + 2;
+    ScriptedDraws draws(k.draws);
+    CObjectIcDXBtl().InitialiseAction();
+    EXPECT_EQ(enemy(2)[EnemyBattler::ActAttack], k.attack ? 1 : 0) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::ActMagic], k.attack ? 0 : 1) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::ActGuard], 0) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::MagicId], k.attack ? 0 : 11) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::OwnSide], k.own_side) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::EnemyTarget], k.enemy_target) << k.what;
+    EXPECT_EQ(enemy(2)[EnemyBattler::MemberTarget], k.member_target) << k.what;
+    EXPECT_EQ(draws.Remaining(), 0u) << k.what;
+  }
+}
+
 TEST_F(TurnEngineTest, AllTargetActionOnASideWithOneBattlerLeftBecomesSingle) {
   for (int s = 1; s < 5; ++s) party(s)[PartyBattler::DownFlag] = 1;
   at(BattleControl::CurrentActor) = 5;

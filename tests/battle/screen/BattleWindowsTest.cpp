@@ -302,4 +302,61 @@ TEST_F(BattleWindowsTest, ALevelUpPageNamesTheMemberAndItsNewSpells) {
   EXPECT_EQ(state().ResultBoxState, 2);  // the only level-up: the last page
 }
 
+// The drop page lists the item of every enemy that dropped one, a line
+// each, with its icon, its name and message 42; an enemy that fled is left
+// out even with its flag.
+TEST_F(BattleWindowsTest, TheDropPageListsEachDroppedItemOnItsOwnLine) {
+  SetName(world().Data.ItemNameTable, 21, u"やくそう");
+  SetName(world().Data.ItemNameTable, 23, u"どくけし");
+  SetName(world().Data.SystemMessageTable, 42, u"をてにいれた");
+  for (int e = 0; e < 6; ++e) enemy(e)[EnemyBattler::Dead] = 1;
+  world().Monsters[10][MonsterRecord::DropItem] = 21;  // slot 1 (monster 11)
+  world().Monsters[12][MonsterRecord::DropItem] = 23;  // slot 3
+  world().Monsters[13][MonsterRecord::DropItem] = 21;  // slot 4, fled
+  enemy(4)[EnemyBattler::Dead] = 0;
+  enemy(4)[EnemyBattler::Fled] = 1;
+  for (int e : {1, 3, 4}) state().ResultBoxFlags[5 + e] = 1;
+  menu().TargetWindowState = 2;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"やくそう", 486, H - 136));
+  EXPECT_TRUE(GlyphsAt(u"をてにいれた", 686, H - 136));
+  EXPECT_TRUE(GlyphsAt(u"どくけし", 486, H - 116));
+  EXPECT_TRUE(GlyphsAt(u"をてにいれた", 686, H - 116));
+  EXPECT_FALSE(GlyphsAt(u"やくそう", 486, H - 96)) << "the fled enemy's drop";
+  int icons = 0;
+  for (const QueuedQuad& q : Quads()) icons += q.x == 466 && q.w == 16 && q.h == 16;
+  EXPECT_EQ(icons, 2);
+}
+
+// A member with more than five new spells: the continuation page P shows the
+// next six (from 6 P - 1) without the name line; past the seventh page the
+// display cursor stands at character 47, with message 28 beside its name.
+TEST_F(BattleWindowsTest, ContinuationPagesAndThePagePastTheSeventh) {
+  SetName(world().Data.CharacterNameTable, 42, u"ミナ");
+  SetName(world().Data.CharacterNameTable, 47, u"ナゾ");
+  SetName(world().Data.SystemMessageTable, 28, u"おわり");
+  SetName(world().Data.SystemMessageTable, 41, u"レベルアップ");
+  SetName(world().Data.SystemMessageTable, 39, u"をおぼえた");
+  for (int e = 0; e < 6; ++e) enemy(e)[EnemyBattler::Dead] = 1;
+  state().ResultBoxFlags[2] = 1;
+  CharacterRecord& r = world().Characters[42];
+  r[CharacterRecord::Level] = 9;
+  for (int k = 0; k < 12; ++k) {
+    r[CharacterRecord::LearnLevel + k] = 9;
+    r[CharacterRecord::LearnSpell + k] = 60 + k;
+    SetName(world().Data.MagicNameTable, 60 + k, std::u16string(1, static_cast<char16_t>(u'ア' + 2 * k)));
+  }
+  menu().TargetWindowState = 2;
+  menu().UseBarState = 1;
+  Draw();
+  EXPECT_FALSE(GlyphsAt(u"ミナ", 466, H - 136)) << "no name line";
+  for (int l = 0; l < 6; ++l)
+    EXPECT_TRUE(GlyphsAt(std::u16string(1, static_cast<char16_t>(u'ア' + 2 * (5 + l))), 486, H - 136 + 20 * l)) << l;
+  menu().UseBarState = 0;
+  menu().TargetWindowState = 8;
+  Draw();
+  EXPECT_TRUE(GlyphsAt(u"ナゾ", 466, H - 136));
+  EXPECT_TRUE(GlyphsAt(u"おわり", 626, H - 136));
+}
+
 }  // namespace

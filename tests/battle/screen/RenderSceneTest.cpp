@@ -299,6 +299,40 @@ TEST_F(RenderScene, ImpactFlashShowsOnTheOneFrameOfALandedCriticalBlow) {
   EXPECT_TRUE(log().empty()) << "outside a running round";
 }
 
+// An enemy's landed critical blow flashes too, on a member it struck or on
+// an enemy (its own side); a blow without its Attack flag or its critical
+// does not.
+TEST_F(RenderScene, ImpactFlashShowsForAnEnemysLandedCriticalBlow) {
+  SetUpBattle(2, 2);
+  const SpriteParams flash = Expect(120, 0, 0, 1280, 720, 48, 0, 16, 16, 0, 0, 0, 0xFFFFFFFF);
+  const SpriteParams blank = Expect(120, 0, 0, 0, 0, 48, 0, 16, 16, 0, 0, 0, 0x00FFFFFF);
+  struct Case {
+    const char* what;
+    bool attack, critical, member_hit, enemy_hit, due;
+  };
+  const Case cases[] = {
+      {"on a member", true, true, true, false, true},
+      {"on an enemy", true, true, false, true, true},
+      {"not critical", true, false, true, false, false},
+      {"no blow", false, true, true, false, false},
+      {"missed", true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EnemyActs(1, 6, 0);
+    enemy(1)[EnemyBattler::ActAttack] = c.attack;
+    enemy(1)[EnemyBattler::Success] = 1;
+    enemy(1)[EnemyBattler::CriticalHit] = c.critical;
+    enemy(1)[EnemyBattler::MemberTarget] = 1;
+    enemy(1)[EnemyBattler::EnemyTarget] = 0;
+    member(1)[PartyBattler::Affected] = c.member_hit;
+    enemy(0)[EnemyBattler::Affected] = c.enemy_hit;
+    ClearLog();
+    DrawFlash();
+    ASSERT_EQ(1u, log().size()) << c.what;
+    EXPECT_TRUE(SameSprite(log()[0], c.due ? flash : blank)) << c.what;
+  }
+}
+
 TEST_F(RenderScene, HumanoidFormationDrawsFiguresWhileEnemiesActAndPicturesOtherwise) {
   SetUpBattle(1, 3);
   ws().FormationTable.KindFlags[0] = 1;
