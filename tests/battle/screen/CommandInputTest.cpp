@@ -203,6 +203,63 @@ TEST_F(CommandInputTest, ARevivalSpellWaitsForSomebodyDown) {
   EXPECT_EQ(menu().BuySellCursor, 2);  // the fallen are on the party's side
 }
 
+// The member cursor by the spell's kind, with member 1 and 3 down, member
+// 2 escaped and member 4 at hand: a restore reaches the fallen too, a revive
+// only them, any other spell only the standing. A revive does not toggle to
+// the enemies while only the party has somebody down.
+TEST_F(CommandInputTest, TheMemberTargetKindsPickTheirOwnCandidates) {
+  struct Case {
+    const char* what;
+    int type;
+    int start;
+    int downs[3];
+  };
+  const Case cases[] = {
+      {"restore", 12, 0, {1, 3, 4}},
+      {"revive", 11, 1, {3, 1, 3}},
+      {"heal", 1, 0, {4, 0, 4}},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    party(1)[PartyBattler::DownFlag] = 1;
+    party(3)[PartyBattler::DownFlag] = 1;
+    party(2)[PartyBattler::Escaped] = 1;
+    state().StandingPartyCount = 3;
+    Spell(30, k.type, 2);
+    MagicListOn(30);
+    Hold(kZ);
+    ASSERT_EQ(C(), 15) << k.what;
+    ASSERT_EQ(menu().BuySellCursor, 2) << k.what;
+    Hold(0, 0, 2);
+    ASSERT_EQ(C(), 4) << k.what;
+    EXPECT_EQ(party(0)[PartyBattler::MemberTarget], k.start) << k.what;
+    EXPECT_EQ(party(0)[PartyBattler::OwnSide], 1) << k.what;
+    for (int want : k.downs) {
+      Hold(0, kDown);
+      Hold(0);
+      EXPECT_EQ(party(0)[PartyBattler::MemberTarget], want) << k.what;
+    }
+    Hold(0, kLeft);
+    Hold(0);
+    EXPECT_EQ(menu().BuySellCursor, k.type == 11 ? 2 : 1) << k.what << ": the scope toggle";
+  }
+  // With somebody down on both sides the revive toggles to the enemies.
+  SetUp();
+  party(1)[PartyBattler::DownFlag] = 1;
+  enemy(2)[EnemyBattler::Dead] = 1;
+  state().StandingPartyCount = 4;
+  state().StandingEnemyCount = 5;
+  Spell(30, 11, 2);
+  MagicListOn(30);
+  Hold(kZ);
+  Hold(0, 0, 2);
+  ASSERT_EQ(C(), 4);
+  Hold(0, kLeft);
+  EXPECT_EQ(menu().BuySellCursor, 1);
+  Hold(0);
+  EXPECT_EQ(party(0)[PartyBattler::EnemyTarget], 2) << "the fallen enemy";
+}
+
 struct ScopeCase {
   const char* name;
   int scope_kind;
