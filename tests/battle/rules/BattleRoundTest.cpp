@@ -532,4 +532,81 @@ TEST_F(BattleRoundTest, EnemySpellOnThePartyHitsEveryMemberOnce) {
   EXPECT_EQ(posed, struck);
 }
 
+// Blows on the striker's own side run through the same blow frames: a
+// member striking a member and an enemy striking an enemy each take HP once,
+// at tick 1 of phase 5, by the number of slot 0 of the struck side, and the
+// struck battler shakes.
+TEST_F(BattleRoundTest, BlowsOnTheStrikersOwnSideLandOnceThroughTheBlowFrames) {
+  SequenceDraws draws(71);
+  EnemiesAlways(EnemyActionKind::NoAction);
+  std::int32_t* t = &control()[BattleControl::EnemyActionTables];
+  t[28] = EnemyActionKind::Attack;
+  t[30] = 1;  // on its own side
+  enemy(0)[EnemyBattler::Pow] = 400;
+  party(0)[PartyBattler::Pow] = 400;
+  for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
+  bench->Command(0, {BattleCommand::Attack, 0, 2, 1});
+  bench->EnterCommands();
+  int member_shakes = 0;
+  observe = [&](int) { member_shakes += party(2)[PartyBattler::ShakeX] != 0; };
+  const std::vector<Change> changes = RunRound();
+  ASSERT_TRUE(bench->RoundOver());
+  ASSERT_EQ(changes.size(), 2u);
+  for (const Change& c : changes) {
+    EXPECT_EQ(c.phase, 5);
+    EXPECT_EQ(c.tick, 1);
+    EXPECT_GT(c.lost, 0);
+    EXPECT_EQ(c.lost, c.register_popup);
+    if (c.actor == 0) {
+      EXPECT_EQ(c.battler, 2) << "the member it chose";
+    } else {
+      EXPECT_EQ(c.actor, 5);
+      EXPECT_EQ(c.battler, 5 + enemy(0)[EnemyBattler::EnemyTarget]) << "an enemy";
+    }
+  }
+  EXPECT_GT(member_shakes, 0);
+}
+
+// An all-target item reaches every target once, by its own pop-up: a
+// member's healing incense on the enemies, and an enemy's on the party.
+TEST_F(BattleRoundTest, AllTargetItemsReachEveryTargetOnceByAMemberAndByAnEnemy) {
+  for (const bool by_enemy : {false, true}) {
+    SCOPED_TRACE(by_enemy ? "an enemy's item on the party" : "a member's item on the enemies");
+    SetUp();
+    SequenceDraws draws(81);
+    for (int e = 0; e < 6; ++e)
+      if (Present(e)) enemy(e)[EnemyBattler::Hp] = 100;
+    for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Hp] = 100;
+    for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});
+    if (by_enemy) {
+      std::int32_t* t = &control()[BattleControl::EnemyActionTables];
+      t[28] = EnemyActionKind::ItemAll;
+      t[29] = 14;
+    } else {
+      Inventory& inv = bench->world().Data.Inventory;
+      inv.Entries[0] = {0, 14};
+      inv.Quantities[0] = 2;
+      if (inv.Count < 1) inv.Count = 1;
+      bench->Command(0, {BattleCommand::Item, 0, 0, 0, 1, 0, 14});
+      party(0)[PartyBattler::InventoryEntry] = 0;
+    }
+    bench->EnterCommands();
+    const std::vector<Change> changes = RunRound();
+    ASSERT_TRUE(bench->RoundOver());
+    std::vector<int> reached, expected;
+    for (const Change& c : changes) {
+      EXPECT_EQ(c.actor, by_enemy ? 5 : 0);
+      EXPECT_EQ(c.lost, -60) << c.battler;
+      EXPECT_EQ(c.lost, c.own_popup) << c.battler;
+      reached.push_back(c.battler);
+    }
+    if (by_enemy)
+      expected = {0, 1, 2, 3, 4};
+    else
+      for (int e = 0; e < 6; ++e)
+        if (Present(e)) expected.push_back(5 + e);
+    EXPECT_EQ(reached, expected);
+  }
+}
+
 }  // namespace
