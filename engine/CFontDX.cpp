@@ -91,7 +91,8 @@ bool CFontDX::MakeGlyphTexture(int slot, const char16_t* character, int height, 
   if (!dib.Create(kSmallTextureSize, kSmallTextureSize, BitsPerPixel)) return true;
   platform::GlyphFont font;
   CreateFont(font, height, width, face);
-  if (character && !DrawsNothing(*character)) font.DrawChar(dib, *character, 0, 0, kPageCellSize, kPageCellSize, kWhite);
+  if (character && !DrawsNothing(*character))
+    font.DrawChar(dib, *character, 0, 0, kPageCellSize, kPageCellSize, kWhite);
   StoreBitmap(dx_gr, slot, dib);
   return true;
 }

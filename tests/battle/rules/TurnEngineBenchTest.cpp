@@ -156,7 +156,7 @@ TEST_F(TurnEngineBenchTest, SleepersNothingCanWakeAreWokenAndTheFightGoesOn) {
       EXPECT_EQ(party(s)[PartyBattler::Escaped], 0) << c.what << " " << s;
       EXPECT_EQ(party(s)[PartyBattler::Ailments + Ailment::Sleep], 0) << c.what << " " << s;
     }
-    EXPECT_EQ(bench->world().State.PartyCommandKind[1], BattleCommand::Guard) << c.what << ": asleep, it kept its guard";
+    EXPECT_EQ(bench->world().State.PartyCommandKind[1], BattleCommand::Guard) << c.what << ": it kept its guard";
     EXPECT_EQ(control()[BattleControl::BattleOverCounter], 0) << c.what;
     // The woken party acts in the next round.
     for (int s = 0; s < 5; ++s) bench->Command(s, {BattleCommand::Guard});

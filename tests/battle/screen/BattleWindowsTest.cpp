@@ -60,6 +60,16 @@ class BattleWindowsTest : public TurnEngineTest {
     return out;
   }
   MenuStateBlock& menu() { return world().MenuStateBlock; }
+  // A won battle in which the member in slot 2 (character 42, "ミナ")
+  // levelled up; the texts of the level-up page named.
+  CharacterRecord& WonWithALevelUp() {
+    SetName(world().Data.CharacterNameTable, 42, u"ミナ");
+    SetName(world().Data.SystemMessageTable, 41, u"レベルアップ");
+    SetName(world().Data.SystemMessageTable, 39, u"をおぼえた");
+    for (int e = 0; e < 6; ++e) enemy(e)[EnemyBattler::Dead] = 1;
+    state().ResultBoxFlags[2] = 1;
+    return world().Characters[42];
+  }
   // The spell list of the member in slot 0, open at its top.
   void SpellListOpen() {
     menu().MainMenuState = 10;
@@ -282,13 +292,8 @@ TEST_F(BattleWindowsTest, ADefeatedPartyGetsTheDefeatTextAndFlag) {
 }
 
 TEST_F(BattleWindowsTest, ALevelUpPageNamesTheMemberAndItsNewSpells) {
-  SetName(world().Data.CharacterNameTable, 42, u"ミナ");
-  SetName(world().Data.SystemMessageTable, 41, u"レベルアップ");
   SetName(world().Data.MagicNameTable, 9, u"ヒール");
-  SetName(world().Data.SystemMessageTable, 39, u"をおぼえた");
-  for (int e = 0; e < 6; ++e) enemy(e)[EnemyBattler::Dead] = 1;
-  state().ResultBoxFlags[2] = 1;
-  CharacterRecord& r = world().Characters[42];
+  CharacterRecord& r = WonWithALevelUp();
   r[CharacterRecord::Level] = 5;
   r[CharacterRecord::LearnLevel + 3] = 5;
   r[CharacterRecord::LearnSpell + 3] = 9;
@@ -318,10 +323,11 @@ TEST_F(BattleWindowsTest, TheDropPageListsEachDroppedItemOnItsOwnLine) {
   for (int e : {1, 3, 4}) state().ResultBoxFlags[5 + e] = 1;
   menu().TargetWindowState = 2;
   Draw();
-  EXPECT_TRUE(GlyphsAt(u"やくそう", 486, H - 136));
-  EXPECT_TRUE(GlyphsAt(u"をてにいれた", 686, H - 136));
-  EXPECT_TRUE(GlyphsAt(u"どくけし", 486, H - 116));
-  EXPECT_TRUE(GlyphsAt(u"をてにいれた", 686, H - 116));
+  const std::u16string lines[2] = {u"やくそう", u"どくけし"};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(GlyphsAt(lines[i], 486, H - 136 + 20 * i)) << i;
+    EXPECT_TRUE(GlyphsAt(u"をてにいれた", 686, H - 136 + 20 * i)) << i;
+  }
   EXPECT_FALSE(GlyphsAt(u"やくそう", 486, H - 96)) << "the fled enemy's drop";
   int icons = 0;
   for (const QueuedQuad& q : Quads()) icons += q.x == 466 && q.w == 16 && q.h == 16;
@@ -332,14 +338,9 @@ TEST_F(BattleWindowsTest, TheDropPageListsEachDroppedItemOnItsOwnLine) {
 // next six (from 6 P - 1) without the name line; past the seventh page the
 // display cursor stands at character 47, with message 28 beside its name.
 TEST_F(BattleWindowsTest, ContinuationPagesAndThePagePastTheSeventh) {
-  SetName(world().Data.CharacterNameTable, 42, u"ミナ");
   SetName(world().Data.CharacterNameTable, 47, u"ナゾ");
   SetName(world().Data.SystemMessageTable, 28, u"おわり");
-  SetName(world().Data.SystemMessageTable, 41, u"レベルアップ");
-  SetName(world().Data.SystemMessageTable, 39, u"をおぼえた");
-  for (int e = 0; e < 6; ++e) enemy(e)[EnemyBattler::Dead] = 1;
-  state().ResultBoxFlags[2] = 1;
-  CharacterRecord& r = world().Characters[42];
+  CharacterRecord& r = WonWithALevelUp();
   r[CharacterRecord::Level] = 9;
   for (int k = 0; k < 12; ++k) {
     r[CharacterRecord::LearnLevel + k] = 9;

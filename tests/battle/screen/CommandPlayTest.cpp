@@ -66,7 +66,9 @@ class CommandPlay : public ::testing::Test {
     Run("wait 2");
   }
   // The leader's command is in: the window has moved on to the next member.
-  bool LeaderDone() { return play_->battle().Control[BattleControl::EntrySlot] >= 1 || state().CommandsEntered == 1; }
+  bool LeaderDone() {
+    return play_->battle().Control[BattleControl::EntrySlot] >= 1 || state().CommandsEntered == 1;
+  }
   // With TAMSI_SCREENSHOTS=DIR set, the frame is written as DIR/name.png.
   void Shot(const char* name) {
     const char* dir = std::getenv("TAMSI_SCREENSHOTS");
@@ -124,15 +126,10 @@ TEST_F(CommandPlay, AWonBattleShowsItsResultPageAndReturnsToTheField) {
 // every monster has its own number over it.
 TEST_F(CommandPlay, AnAllTargetSpellShowsANumberOverEveryTarget) {
   const int hero = state().PartyOrder.PartyIds[0];
-  play_->world().Data.LearnedSkills.Counts[hero] = 1;
-  play_->world().Data.LearnedSkills.Lists[hero][0].SpellId = 12;  // fire on all enemies
   play_->world().Characters[hero][CharacterRecord::Mp] = 99;
   play_->world().Characters[hero][CharacterRecord::MaxMp] = 99;
-  StartBattle(9);
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+  SpellListUp();
   for (auto& e : play_->battle().Enemies) e[EnemyBattler::MaxHp] = e[EnemyBattler::Hp] = 999;  // nobody falls
-  Run("press Down; wait 1; press Z; wait 1");
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
   Run("press Z; wait 2; press Z; wait 1");
   for (int n = 0; n < 600 && state().CommandsEntered == 0; ++n) {
     const std::int32_t c = menu().MainMenuState;
@@ -164,13 +161,7 @@ TEST_F(CommandPlay, AnAllTargetSpellShowsANumberOverEveryTarget) {
 // The help window types the highlighted spell's description; its line ends
 // take their places but draw nothing (no missing-glyph box at a line's end).
 TEST_F(CommandPlay, TheHelpTextDrawsNothingForItsLineEnds) {
-  const int hero = state().PartyOrder.PartyIds[0];
-  play_->world().Data.LearnedSkills.Counts[hero] = 1;
-  play_->world().Data.LearnedSkills.Lists[hero][0].SpellId = 12;
-  StartBattle(9);
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
-  Run("press Down; wait 1; press Z; wait 1");
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  SpellListUp();
   Run("press A; wait 1");
   ASSERT_TRUE(play_->WaitUntil([&] { return menu().ConfirmBoxState == kWindowActive; }, 60));
   const TalkTextState& t = play_->world().Data.TalkTextState;
@@ -222,7 +213,8 @@ TEST_F(CommandPlay, HelpOpenedAsTheTargetChoiceBeginsStillLetsTheCommandBeEntere
       EXPECT_EQ(menu().MainMenuState, 10) << "backed out to the list";
       Run("press Z; wait 4; press Z; wait 4");
     }
-    EXPECT_TRUE(play_->WaitUntil([&] { return LeaderDone(); }, 30)) << "C " << menu().MainMenuState << " H " << menu().ConfirmBoxState;
+    EXPECT_TRUE(play_->WaitUntil([&] { return LeaderDone(); }, 30))
+        << "C " << menu().MainMenuState << " H " << menu().ConfirmBoxState;
     EXPECT_EQ(state().PartyCommandKind[0], BattleCommand::Magic);
   }
   // And the battle plays to its end by keys.
