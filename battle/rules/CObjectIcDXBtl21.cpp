@@ -39,6 +39,7 @@ struct Landing {
   int s;
   bool blow;
   bool all;
+  BattleRng& rng;  // the call's generator
   // Halvings that count, told by the case.
   bool attacker_back_row = false;
   bool target_back_row = false;
@@ -81,7 +82,7 @@ struct Landing {
       int r = rate;
       // Formations of a special kind keep everything but Sleep off.
       if (formation_kind >= 1 && a != Ailment::Sleep) r -= all ? 70 : 140;
-      if (BattleRng::Draw(0, 99) >= r) continue;
+      if (rng.Draw(0, 99) >= r) continue;
       if (a == Ailment::Down) {
         t.Hp() = 0;
         if (t.party() || b->Enemies[t.slot][EnemyBattler::DownProof] != 1) t.Ail(Ailment::Down) = 1;
@@ -141,6 +142,7 @@ struct Landing {
 void CObjectIcDXBtl21::ApplyActionEffects() {
   using namespace battle_rules;
   if (!battle_scene || !map_scene) return;
+  BattleRng rng;
   BattleSceneEntity* b = battle_scene;
   BattleControl& c = b->Control;
   WorldState& w = map_scene->State;
@@ -176,7 +178,7 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
   const bool all = a.AllTargets(s) == 1;
   const Side ts = own ? a.side : Other(a.side);
 
-  Landing l{b, map_scene, a, s, false, all};
+  Landing l{b, map_scene, a, s, false, all, rng};
   auto target_of = [&](Side side) {
     int i = side == Side::Party ? a.MemberTarget(s) : a.EnemyTarget(s);
     int tcap = side == Side::Party ? kPartySlots : kEnemySlots;

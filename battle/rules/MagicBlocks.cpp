@@ -33,9 +33,9 @@ void ClearAll(const BattlerView& t) {
   t.Dead() = 0;
 }
 
-void Revive(const BattlerView& t, std::int32_t& value) {
+void Revive(BattleRng& rng, const BattlerView& t, std::int32_t& value) {
   ClearAll(t);
-  value = -(BattleRng::Draw(0, 8) + 1);
+  value = -(rng.Draw(0, 8) + 1);
 }
 
 void Restore(const BattlerView& t, std::int32_t& value, bool item) {
@@ -94,7 +94,7 @@ static bool CureReviveRestore(Resolution& r, Side ts, int type, bool item) {
     t = r.Target(ts);
     user.Success() = 1;
     if (t.Dead() == 1) {
-      Revive(t, reg);
+      Revive(r.rng, t, reg);
       t.Affected() = 1;
     } else {
       t.Affected() = 0;
@@ -125,7 +125,7 @@ void Resolution::MagicOne(Side ts) {
     RepickInAction(ts);
     return;
   }
-  caster.Success() = BattleRng::Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
+  caster.Success() = rng.Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
 
   const bool by_resolution = type == 8 || type == 11 || type == 12;
   bool call = false;
@@ -177,7 +177,7 @@ void Resolution::MagicAll(Side ts) {
     c[BattleControl::MgcNoPow] = 1;
     return;
   }
-  caster.Success() = BattleRng::Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
+  caster.Success() = rng.Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
   const bool same_side = ts == actor_side;
   // Party on the enemies, party on the party, enemy on the party, enemy on
   // the enemies.
@@ -221,7 +221,7 @@ void Resolution::MagicAll(Side ts) {
       paid = true;
     }
     if (t.Dead() == 1 && NotGone(t) && type == 11) {
-      Revive(t, t.PopUp());
+      Revive(rng, t, t.PopUp());
       caster.Success() = 1;
       t.Affected() = 1;
       paid = true;
@@ -341,7 +341,7 @@ void Resolution::ItemAll(Side ts) {
       acted = true;
     }
     if (t.Dead() == 1 && NotGone(t) && type == 12) {
-      Revive(t, t.PopUp());
+      Revive(rng, t, t.PopUp());
       acted = true;
     }
     if (NotGone(t) && type == 19) {
