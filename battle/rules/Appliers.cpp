@@ -155,9 +155,9 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
       Raise(rng, t, RaisedStat(type), power);
       break;
     case 17: case 18: case 19: case 30: case 31: {
+      // The roll only decides what the pop-up shows: the stat changes
+      // whatever it gave, and the caster's success plays no part.
       ResistanceRoll(rng, t);
-      // The stat changes only for a spell that succeeded and got through.
-      if (caster.Success() != 1 || t.Affected() != 1) break;
       const int k = LoweredStat(type);
       if (t.Up(k) == 1) {
         t.StatValue(k) = t.StatBase(k);

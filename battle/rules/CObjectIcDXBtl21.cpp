@@ -209,9 +209,11 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
 
   // All targets: each keeps its own number. The earliest affected target's
   // number is copied to slot 0 of the caster's side, unless that slot holds
-  // a number of this action itself (a target's, or the caster's own).
+  // a number of this action itself (a target's, or the caster's own, which
+  // gives way only to the number a reflected spell costs it).
   const BattlerView copy_to(b, a.side, 0);
-  const bool may_copy = ts != a.side && !copy_to.Is(a);
+  const bool reflected = ts != a.side && c[BattleControl::ReflectAllFlags + (party_actor ? 0 : 2)] == 1;
+  const bool may_copy = ts != a.side && (!copy_to.Is(a) || reflected);
   bool copied = false;
   for (int i = 0; i < SideCount(map_scene, ts); ++i) {
     const BattlerView t(b, ts, i);
@@ -221,10 +223,10 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
       copied = true;
     }
   }
-  // A spell bounced back from the other side lands on the caster with the
-  // number it was given for the caster.
-  if (ts != a.side) {
-    const int flag = BattleControl::ReflectAllFlags + (party_actor ? 0 : 2);
-    if (c[flag] == 1) l.One(a, a.PopUp(), formation_kind);
+  // A spell reflected by the other side: the caster loses that number as it
+  // stands, without elements or ailments of its own.
+  if (reflected) {
+    a.Hp() -= copy_to.PopUp();
+    if (a.Hp() <= 0) a.Hp() = 0;
   }
 }
