@@ -330,8 +330,9 @@ void CObjectIcDX::SetObjectMotion(const MotionCommand& cmd) {
   o[FieldObject::DirectionX] = 0;
   o[FieldObject::DirectionY] = 0;
   if (cmd.mode == 1 && g_walk.WalkTilesLeft[i] == 0) {
-    g_walk.WalkDirection[i] = BattleRng::Draw(0, 8);
-    g_walk.WalkTilesLeft[i] = BattleRng::Draw(0, 11);
+    BattleRng rng;
+    g_walk.WalkDirection[i] = rng.Draw(0, 8);
+    g_walk.WalkTilesLeft[i] = rng.Draw(0, 11);
   }
   const int T = g_walk.WalkTilesLeft[i];
   const int d = g_walk.WalkDirection[i];

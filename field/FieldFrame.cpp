@@ -77,7 +77,8 @@ void CheckLevels(Game& game) {
 void CountEncounter(WorldState& st, bool mapEntry) {
   if (st.EncountersEnabled != 1 || st.StepCounted != 0) return;
   if (st.CountdownArmed == 0) {
-    st.EncounterStepsLeft = BattleRng::Draw(0, 9) + 40;
+    BattleRng rng;
+    st.EncounterStepsLeft = rng.Draw(0, 9) + 40;
     st.CountdownArmed = 1;
   }
   if (!mapEntry) --st.EncounterStepsLeft;

@@ -14,6 +14,7 @@
 #include "engine/TextureSlots.h"
 #include "menus/FieldMenuCommon.h"
 #include "menus/Menu.h"
+#include "world/BattleRng.h"
 #include "world/MapSceneEntity.h"
 #include "world/TextFormats.h"
 
@@ -515,13 +516,14 @@ int CMenuIcDX::MenuFrame() {
     }
   }
 
-  // 6. The use bar and yes/no windows.
+  // 6. The use bar and yes/no windows; the frame's one random source.
   ItemBarWindows();
+  BattleRng rng;
 
   // 7. Using an item, the emptied entry, magic and equipment.
-  ItemUseStep();
+  ItemUseStep(rng);
   ItemEmptiedStep();
-  if (!MagicCastStep()) return 0;
+  if (!MagicCastStep(rng)) return 0;
   EquipPageStep();
 
   // 8. The party's figures.

@@ -50,7 +50,7 @@ void Restore(CharacterRecord& c) {
 }
 
 // One member: whether the item of this type and value did anything.
-bool UseOnMember(CharacterRecord& c, int type, int value) {
+bool UseOnMember(BattleRng& rng, CharacterRecord& c, int type, int value) {
   const bool alive = c[CharacterRecord::Hp] > 0;
   const bool stone = Has(c, Ailment::Stone);
   auto cure = [&](int a) {
@@ -83,7 +83,7 @@ bool UseOnMember(CharacterRecord& c, int type, int value) {
     case 12:
       if (c[CharacterRecord::Hp] != 0) return false;
       ClearAilments(c, true);
-      c[CharacterRecord::Hp] = BattleRng::Draw(0, 8) + 1;
+      c[CharacterRecord::Hp] = rng.Draw(0, 8) + 1;
       return true;
     case 13:
       if (!AnyOfSix(c) && !Has(c, Ailment::Down) && Full(c)) return false;
@@ -186,7 +186,7 @@ void DrawTargetMarkers(CMenuIcDX& menu, MapSceneEntity& m, bool all) {
 }
 }  // namespace
 
-void CMenuIcDX::ItemUseStep() {
+void CMenuIcDX::ItemUseStep(BattleRng& rng) {
   MapSceneEntity& m = *map_scene;
   MenuStateBlock& ms = m.MenuStateBlock;
   FieldMenuLatches& L = FieldMenuLatch();
@@ -208,7 +208,7 @@ void CMenuIcDX::ItemUseStep() {
   const ItemRecord& item = ItemOf(m, inv.Entries[e].ItemId);
   const int value = item[ItemRecord::Value];
   const bool applied =
-      all ? UseOnParty(m, type, value) : UseOnMember(m.Characters[CharacterAt(m, ms.TargetCursor)], type, value);
+      all ? UseOnParty(m, type, value) : UseOnMember(rng, m.Characters[CharacterAt(m, ms.TargetCursor)], type, value);
   if (applied && item[ItemRecord::UsedUp] == 1 && inv.Quantities[e] >= 1) {
     --inv.Quantities[e];
     if (xa2) xa2->PlaySe(15);

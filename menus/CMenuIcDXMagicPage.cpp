@@ -67,7 +67,7 @@ int CuredAilment(int type) {
   }
 }
 
-bool CastOnMember(CharacterRecord& c, int type, int amount) {
+bool CastOnMember(BattleRng& rng, CharacterRecord& c, int type, int amount) {
   const bool alive = c[CharacterRecord::Hp] > 0, stone = Has(c, Ailment::Stone);
   const int a = CuredAilment(type);
   if (a >= 0) {
@@ -95,7 +95,7 @@ bool CastOnMember(CharacterRecord& c, int type, int amount) {
     case 11:
       if (!Has(c, Ailment::Down) || c[CharacterRecord::Hp] != 0) return false;
       ClearSeven(c);
-      c[CharacterRecord::Hp] = BattleRng::Draw(0, 8) + 1;
+      c[CharacterRecord::Hp] = rng.Draw(0, 8) + 1;
       return true;
     case 12:
       if (!AnyOfSix(c) && !Has(c, Ailment::Down) && c[CharacterRecord::Hp] == c[CharacterRecord::MaxHp]) return false;
@@ -106,7 +106,7 @@ bool CastOnMember(CharacterRecord& c, int type, int amount) {
   }
 }
 
-bool CastOnParty(MapSceneEntity& m, int type, int amount) {
+bool CastOnParty(BattleRng& rng, MapSceneEntity& m, int type, int amount) {
   CharacterRecord* members[kPartySlots];
   int n = 0;
   for (int s = 0; s < kPartySlots; ++s)
@@ -144,7 +144,7 @@ bool CastOnParty(MapSceneEntity& m, int type, int amount) {
       case 11:
         if (c[CharacterRecord::Hp] == 0 && Has(c, Ailment::Down)) {
           ClearSeven(c);
-          c[CharacterRecord::Hp] = BattleRng::Draw(0, 8) + 1;
+          c[CharacterRecord::Hp] = rng.Draw(0, 8) + 1;
         }
         break;
       case 12:
@@ -174,7 +174,7 @@ void Pay(CharacterRecord& c, const MagicRecord& r) {
 
 }  // namespace
 
-bool CMenuIcDX::MagicCastStep() {
+bool CMenuIcDX::MagicCastStep(BattleRng& rng) {
   MapSceneEntity& m = *map_scene;
   MenuStateBlock& ms = m.MenuStateBlock;
   FieldMenuLatches& L = FieldMenuLatch();
@@ -279,9 +279,9 @@ bool CMenuIcDX::MagicCastStep() {
   const int amount = r[MagicRecord::Power] * m.Characters[caster][CharacterRecord::Magic];
   bool applied = false;
   if (ms.TargetColumn == 0) {
-    if (Present(m, ms.TargetCursor)) applied = CastOnMember(m.Characters[CharacterAt(m, ms.TargetCursor)], type, amount);
+    if (Present(m, ms.TargetCursor)) applied = CastOnMember(rng, m.Characters[CharacterAt(m, ms.TargetCursor)], type, amount);
   } else {
-    applied = CastOnParty(m, type, amount);
+    applied = CastOnParty(rng, m, type, amount);
   }
   // 6. Paying.
   if (applied) {

@@ -15,6 +15,7 @@ class BattleSceneEntity;
 class CDx_Gr;
 class CXi;
 class CXa2;
+class BattleRng;
 
 // WindowState values: one window's state, beside its opening counter 0..8.
 constexpr std::int32_t kWindowClosed = 0;
@@ -133,16 +134,16 @@ class CMenuIcDX : public Menu {
   void DrawHelpText(int which, int isSpell, int mode);
   // The items page (menus/CMenuIcDXItemsPage.cpp): the discard answer, the
   // use bar and yes/no windows, the use of an item, the emptied entry, the
-  // list and its labels. A revival draws its HP from BattleRng.
+  // list and its labels. A revival draws its HP from the frame's generator.
   void ItemDiscardStep();
   void ItemBarWindows();
-  void ItemUseStep();
+  void ItemUseStep(BattleRng& rng);
   void ItemEmptiedStep();
   void ItemBarLabels();
   void ItemListDraw();
   // The magic page (menus/CMenuIcDXMagicPage.cpp): the cast and the warp,
   // and the spell list; false when the warp's map failed to load.
-  bool MagicCastStep();
+  bool MagicCastStep(BattleRng& rng);
   void MagicListDraw();
   // The pages that come with their own work (menus/CMenuIcDXEquipPage.cpp,
   // CMenuIcDXConfigPage.cpp, CMenuIcDXQuitSavePages.cpp, CMenuIcDXUpkeep.cpp):

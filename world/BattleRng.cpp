@@ -6,16 +6,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <random>
+#include <memory>
 
 namespace {
 
-BattleRng::Hook& HookSlot() {
-  static BattleRng::Hook hook;
+BattleRng::Source*& SourceSlot() {
+  static BattleRng::Source* source = nullptr;
+  return source;
+}
+
+// The source SetHookForTests installs.
+class HookSource : public BattleRng::Source {
+ public:
+  explicit HookSource(BattleRng::Hook hook) : hook_(std::move(hook)) {}
+  std::int32_t Answer(std::mt19937&, std::int32_t lo, std::int32_t hi) override { return hook_(lo, hi); }
+
+ private:
+  BattleRng::Hook hook_;
+};
+
+std::unique_ptr<HookSource>& HookSlot() {
+  static std::unique_ptr<HookSource> hook;
   return hook;
 }
 
 }  // namespace
+
+BattleRng::BattleRng() : generator_(SourceSlot() ? SourceSlot()->Seed() : CurrentSeed()) {}
+
+BattleRng::BattleRng(std::uint32_t seed) : generator_(seed) {}
 
 std::uint32_t BattleRng::CurrentSeed() {
   // Draws come from the main thread, so the calling thread is the main one.
@@ -25,35 +44,45 @@ std::uint32_t BattleRng::CurrentSeed() {
   return seconds + thread + process;
 }
 
-std::int32_t BattleRng::DrawWithSeed(std::uint32_t seed, std::int32_t lo, std::int32_t hi) {
+std::int32_t BattleRng::DrawFrom(std::mt19937& generator, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return lo;
-  std::mt19937 generator(seed);
-  std::uniform_int_distribution<std::int32_t> range(lo, hi);
-  return range(generator);
+  return std::uniform_int_distribution<std::int32_t>(lo, hi)(generator);
 }
 
 std::int32_t BattleRng::Draw(std::int32_t lo, std::int32_t hi) {
-  const Hook& hook = HookSlot();
-  if (hook) return hook(lo, hi);
-  return DrawWithSeed(CurrentSeed(), lo, hi);
+  if (Source* source = SourceSlot()) return source->Answer(generator_, lo, hi);
+  return DrawFrom(generator_, lo, hi);
 }
 
-void BattleRng::SetHookForTests(Hook hook) { HookSlot() = std::move(hook); }
+void BattleRng::SetSourceForTests(Source* source) {
+  SourceSlot() = source;
+  if (source != HookSlot().get()) HookSlot().reset();
+}
 
-bool BattleRng::HookInstalled() { return static_cast<bool>(HookSlot()); }
+bool BattleRng::SourceInstalled() { return SourceSlot() != nullptr; }
+
+void BattleRng::SetHookForTests(Hook hook) {
+  if (!hook) {
+    SetSourceForTests(nullptr);
+    return;
+  }
+  auto source = std::make_unique<HookSource>(std::move(hook));
+  SourceSlot() = source.get();
+  HookSlot() = std::move(source);
+}
 
 ScriptedDraws::ScriptedDraws(std::vector<std::int32_t> script, FaultHandler on_fault)
     : script_(std::move(script)), on_fault_(std::move(on_fault)) {
-  BattleRng::SetHookForTests([this](std::int32_t lo, std::int32_t hi) { return Answer(lo, hi); });
+  BattleRng::SetSourceForTests(this);
 }
 
-ScriptedDraws::~ScriptedDraws() { BattleRng::SetHookForTests(nullptr); }
+ScriptedDraws::~ScriptedDraws() { BattleRng::SetSourceForTests(nullptr); }
 
 void ScriptedDraws::Add(std::initializer_list<std::int32_t> values) {
   script_.insert(script_.end(), values.begin(), values.end());
 }
 
-std::int32_t ScriptedDraws::Answer(std::int32_t lo, std::int32_t hi) {
+std::int32_t ScriptedDraws::Answer(std::mt19937&, std::int32_t lo, std::int32_t hi) {
   requests_.emplace_back(lo, hi);
   std::string fault;
   std::int32_t value = lo;
@@ -80,11 +109,16 @@ std::int32_t ScriptedDraws::Answer(std::int32_t lo, std::int32_t hi) {
   return value;
 }
 
-SeededDraws::SeededDraws(std::uint32_t seed) : seed_(seed) {
-  BattleRng::SetHookForTests([this](std::int32_t lo, std::int32_t hi) {
-    ++count_;
-    return BattleRng::DrawWithSeed(seed_, lo, hi);
-  });
+SeededDraws::SeededDraws(std::uint32_t seed) : seed_(seed) { BattleRng::SetSourceForTests(this); }
+
+SeededDraws::~SeededDraws() { BattleRng::SetSourceForTests(nullptr); }
+
+std::uint32_t SeededDraws::Seed() {
+  ++built_;
+  return seed_;
 }
 
-SeededDraws::~SeededDraws() { BattleRng::SetHookForTests(nullptr); }
+std::int32_t SeededDraws::Answer(std::mt19937& generator, std::int32_t lo, std::int32_t hi) {
+  ++count_;
+  return BattleRng::DrawFrom(generator, lo, hi);
+}

@@ -7,9 +7,9 @@
 
 namespace battle_rules {
 
-std::int32_t Variance(std::int32_t c) {
+std::int32_t Variance(BattleRng& rng, std::int32_t c) {
   if (c < 1) return c;
-  return c + BattleRng::Draw(0, c - 1) / 32 - c / 64;
+  return c + rng.Draw(0, c - 1) / 32 - c / 64;
 }
 
 namespace {
@@ -55,11 +55,11 @@ constexpr int kSixAilments[] = {Ailment::Poison, Ailment::Paralysis, Ailment::Sl
 
 // The resistance roll of hostile magic: the spell gets through at or above
 // the target's magic resistance.
-void ResistanceRoll(const BattlerView& t) {
-  t.Affected() = BattleRng::Draw(0, 99) >= t.MagicResist() ? 1 : 0;
+void ResistanceRoll(BattleRng& rng, const BattlerView& t) {
+  t.Affected() = rng.Draw(0, 99) >= t.MagicResist() ? 1 : 0;
 }
 
-void Raise(const BattlerView& t, int k, int power) {
+void Raise(BattleRng& rng, const BattlerView& t, int k, int power) {
   if (t.Down(k) == 1) {  // a lowered stat is first brought back
     t.StatValue(k) = t.StatBase(k);
     t.Up(k) = 0;
@@ -73,7 +73,7 @@ void Raise(const BattlerView& t, int k, int power) {
     t.Affected() = 0;
   } else {
     t.Up(k) = 1;
-    t.StatValue(k) = Variance(c);
+    t.StatValue(k) = Variance(rng, c);
   }
 }
 
@@ -102,6 +102,7 @@ int ClampSlot(Side side, int i) {
 }
 
 int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetSlot, bool all) {
+  BattleRng rng;  // each applier call draws from its own generator
   BattleSceneEntity* b = o.battle_scene;
   const Caster cs = ActingBattler(b, casterSide);
   const BattlerView& caster = cs.who;
@@ -118,7 +119,7 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
       caster.Success() = 1;
       t.Affected() = 1;
       std::int32_t c = power * caster.MgcPow();
-      if (c >= 1) value = Variance(c);
+      if (c >= 1) value = Variance(rng, c);
       value = -value;
       if (value >= 0) value = 0;
       o.PlaySe(14);
@@ -138,10 +139,10 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
       for (int a : kSixAilments) t.Ail(a) = 0;
       break;
     case 13: {
-      ResistanceRoll(t);
+      ResistanceRoll(rng, t);
       if (caster.Success() == 1 && t.Affected() == 1) {
         std::int32_t u = power * caster.MgcPow() - t.MgcDef();
-        if (u >= 1) value = Variance(u);
+        if (u >= 1) value = Variance(rng, u);
         if (value <= 0) value = 1;
         int se = AttackMagicSound(rec[MagicRecord::ElementCode]);
         if (se >= 0) o.PlaySe(se);
@@ -151,12 +152,12 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
     case 14: case 15: case 16: case 28: case 29:
       caster.Success() = 1;
       t.Affected() = 1;
-      Raise(t, RaisedStat(type), power);
+      Raise(rng, t, RaisedStat(type), power);
       break;
     case 17: case 18: case 19: case 30: case 31: {
-      ResistanceRoll(t);
-      // The stat changes only for a spell that succeeded and got through.
-      if (caster.Success() != 1 || t.Affected() != 1) break;
+      // The roll only decides what the pop-up shows: the stat changes
+      // whatever it gave, and the caster's success plays no part.
+      ResistanceRoll(rng, t);
       const int k = LoweredStat(type);
       if (t.Up(k) == 1) {
         t.StatValue(k) = t.StatBase(k);
@@ -173,7 +174,7 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
         t.Affected() = 0;
       } else {
         t.Down(k) = 1;
-        t.StatValue(k) = Variance(c);
+        t.StatValue(k) = Variance(rng, c);
       }
       break;
     }
@@ -199,17 +200,17 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
       caster.Success() = 1;
       t.Affected() = 1;
       t.Barrier() = 1;
-      Raise(t, kDef, power);
+      Raise(rng, t, kDef, power);
       break;
     case 23: case 24: case 25: {
-      ResistanceRoll(t);
+      ResistanceRoll(rng, t);
       if (caster.Success() != 1 || t.Affected() != 1) break;
       std::int32_t r;
       if (type == 23) {
         // A caster without magic power draws from no range: it drains 1.
-        r = caster.MgcPow() >= 1 ? BattleRng::Draw(0, caster.MgcPow() - 1) + 1 : 1;
+        r = caster.MgcPow() >= 1 ? rng.Draw(0, caster.MgcPow() - 1) + 1 : 1;
       } else {
-        r = BattleRng::Draw(0, 29) + 1;
+        r = rng.Draw(0, 29) + 1;
       }
       BattleControl& ctl = b->Control;
       const int flag = type == 23 ? BattleControl::HpDrain : (type == 24 ? BattleControl::EnDrain : BattleControl::MpDrain);

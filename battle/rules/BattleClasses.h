@@ -10,6 +10,7 @@ class System;
 class MapSceneEntity;
 class BattleSceneEntity;
 class CXa2;
+class BattleRng;
 
 // Set-up and the turn engine (battle/rules/CObjectIcDXBtl.cpp).
 class CObjectIcDXBtl {
@@ -31,10 +32,10 @@ class CObjectIcDXBtl {
   void SetEnemyAction(int enemy, int slot, int kind, int value, int own_side);
 
   // The entry (0-6, or 7 for the fallback) an action table of 32 ints gives,
-  // drawing from BattleRng.
-  static int ChooseEnemyAction(const std::int32_t* table);
+  // drawing from the call's generator.
+  static int ChooseEnemyAction(BattleRng& rng, const std::int32_t* table);
   // A battler's turn-order key for speed spd (one draw).
-  static std::int32_t TurnOrderKey(std::int32_t spd);
+  static std::int32_t TurnOrderKey(BattleRng& rng, std::int32_t spd);
   // Sorts 11 {battler, key} pairs, largest key first (gaps 4 and 1).
   static void SortTurnOrder(std::int32_t* pairs);
   // The set of an AttributeCode: the attack set's (codes 1-20) or the
@@ -42,12 +43,13 @@ class CObjectIcDXBtl {
   static std::int32_t AttributeBits(std::int32_t code, bool attack_set);
 
   // Parts of UpdateTurn, in its order (battle/rules/CObjectIcDXBtl.cpp and
-  // the poses in battle/rules/Poses.cpp).
-  void StartRound();
-  void InitialiseAction();
+  // the poses in battle/rules/Poses.cpp). Those that draw take the
+  // generator of the UpdateTurn call.
+  void StartRound(BattleRng& rng);
+  void InitialiseAction(BattleRng& rng);
   void UpdatePartyPoses();
-  void UpdateActorPoses();
-  void RollEscape();
+  void UpdateActorPoses(BattleRng& rng);
+  void RollEscape(BattleRng& rng);
   void StepTimeline();
   void EndAction();
   void UpdateAttributes();
@@ -60,8 +62,8 @@ class CObjectIcDXBtl {
   bool EnemyOut(int slot) const;
   bool PartyMemberCanAct(int slot) const;
   bool EnemyCanAct(int slot) const;
-  int DrawPartyCandidate() const;  // -1 when there is none
-  int DrawEnemyCandidate() const;
+  int DrawPartyCandidate(BattleRng& rng) const;  // -1 when there is none
+  int DrawEnemyCandidate(BattleRng& rng) const;
   bool SideOut() const;            // every member or every enemy out
   bool Stalemate() const;          // a sleeping party nothing will ever wake
   static bool EnemyTableMovesFightOn(const std::int32_t* table);
@@ -135,9 +137,9 @@ class CObjectIcDXBtl40 {
   void UpdatePopupColours();
   void DrawActionPopups();
   void WriteBackParty();
-  void RunEndOfRound();
-  void DecideBattleOver();
-  void Settle();
+  void RunEndOfRound(BattleRng& rng);
+  void DecideBattleOver(BattleRng& rng);
+  void Settle(BattleRng& rng);
   void LeaveBattle();
   void WriteStatusLines();
 

@@ -9,6 +9,8 @@
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
+class BattleRng;
+
 namespace battle_rules {
 
 enum class Side { Party, Enemy };
@@ -107,7 +109,8 @@ inline const ItemRecord& ItemOf(const MapSceneEntity* m, int id) {
   return m->Data.ItemRecords[(id >= 0 && id < kItemRecordSlots) ? id : 0];
 }
 
-// V(c) = c + U(0..c - 1) / 32 - c / 64, for c of 1 or more.
-std::int32_t Variance(std::int32_t c);
+// V(c) = c + U(0..c - 1) / 32 - c / 64, for c of 1 or more, drawn from the
+// calling routine's generator.
+std::int32_t Variance(BattleRng& rng, std::int32_t c);
 
 }  // namespace battle_rules

@@ -70,6 +70,7 @@ CObjectIcDXBtl::CObjectIcDXBtl() {
 // Set-up
 
 void CObjectIcDXBtl::SetupBattle() {
+  BattleRng rng;
   MapSceneEntity& w = *map_scene;
   WorldState& st = w.State;
   if (st.BattleSetupDone != 0) return;
@@ -78,10 +79,10 @@ void CObjectIcDXBtl::SetupBattle() {
   if (st.RandomBattleFlag == 1) {
     const int base = RandomFormationBase(st.CurrentMap);
     if (base >= 0) {
-      if (BattleRng::Draw(0, 99) < 33)
+      if (rng.Draw(0, 99) < 33)
         st.FormationIndex = base + 2;
       else
-        st.FormationIndex = BattleRng::Draw(0, 99) < 50 ? base + 1 : base;
+        st.FormationIndex = rng.Draw(0, 99) < 50 ? base + 1 : base;
     }
   }
 
@@ -135,7 +136,7 @@ void CObjectIcDXBtl::SetupBattle() {
   for (int i = 0; i < party; ++i) {
     PartyBattler& m = b.Party[i];
     st.BattleStance[i] = BattleStanceKind::Idle;
-    m[PartyBattler::PoseTimer] += BattleRng::Draw(0, 22);
+    m[PartyBattler::PoseTimer] += rng.Draw(0, 22);
     m[PartyBattler::RowOffsetX] = m[PartyBattler::BackRow] ? 16 : 0;
     m[PartyBattler::LowHp] = m[PartyBattler::Hp] <= m[PartyBattler::MaxHp] / 4 ? 1 : 0;
     m[PartyBattler::DownFlag] = m[PartyBattler::Hp] <= 0 ? 1 : 0;
@@ -241,21 +242,21 @@ bool CObjectIcDXBtl::EnemyCanAct(int s) const {
   return EnemyInAction(s) && !battle_scene->Enemies[s][EnemyBattler::Ailments + Ailment::Sleep];
 }
 
-int CObjectIcDXBtl::DrawPartyCandidate() const {
+int CObjectIcDXBtl::DrawPartyCandidate(BattleRng& rng) const {
   int list[kPartySlots];
   int n = 0;
   const int party = ClampedCount(map_scene->State.PartyOrder.PartySize, kPartySlots);
   for (int s = 0; s < party; ++s)
     if (PartyMemberInAction(s)) list[n++] = s;
-  return n ? list[BattleRng::Draw(0, n - 1)] : -1;
+  return n ? list[rng.Draw(0, n - 1)] : -1;
 }
-int CObjectIcDXBtl::DrawEnemyCandidate() const {
+int CObjectIcDXBtl::DrawEnemyCandidate(BattleRng& rng) const {
   int list[kEnemySlots];
   int n = 0;
   const int enemies = ClampedCount(map_scene->State.PartyOrder.EnemySlotCount, kEnemySlots);
   for (int s = 0; s < enemies; ++s)
     if (EnemyInAction(s)) list[n++] = s;
-  return n ? list[BattleRng::Draw(0, n - 1)] : -1;
+  return n ? list[rng.Draw(0, n - 1)] : -1;
 }
 
 // The decision of the battle counts every slot, filled or not.
@@ -329,21 +330,21 @@ void CObjectIcDXBtl::SetEnemyAction(int enemy, int slot, int kind, int value, in
   e[EnemyBattler::OwnSide + slot] = kind == EnemyActionKind::NoAction ? 0 : own_side;
 }
 
-int CObjectIcDXBtl::ChooseEnemyAction(const std::int32_t* table) {
+int CObjectIcDXBtl::ChooseEnemyAction(BattleRng& rng, const std::int32_t* table) {
   // Each weight is its entry's absolute chance: every draw covers what the
   // earlier entries left. Weights adding up past 100 would leave an empty
   // range; it is taken as one value, so no draw is ever made from nothing.
   std::int32_t left = 100;
   for (int k = 0; k < 7; ++k) {
     const std::int32_t weight = table[4 * k + 3];
-    if (BattleRng::Draw(0, std::max<std::int32_t>(left - 1, 0)) < weight) return k;
+    if (rng.Draw(0, std::max<std::int32_t>(left - 1, 0)) < weight) return k;
     left -= weight;
   }
   return 7;
 }
 
-std::int32_t CObjectIcDXBtl::TurnOrderKey(std::int32_t spd) {
-  return spd + BattleRng::Draw(0, spd / 32) - spd / 64;
+std::int32_t CObjectIcDXBtl::TurnOrderKey(BattleRng& rng, std::int32_t spd) {
+  return spd + rng.Draw(0, spd / 32) - spd / 64;
 }
 
 void CObjectIcDXBtl::SortTurnOrder(std::int32_t* pairs) {
@@ -355,7 +356,7 @@ void CObjectIcDXBtl::SortTurnOrder(std::int32_t* pairs) {
       }
 }
 
-void CObjectIcDXBtl::StartRound() {
+void CObjectIcDXBtl::StartRound(BattleRng& rng) {
   MapSceneEntity& w = *map_scene;
   WorldState& st = w.State;
   BattleSceneEntity& b = *battle_scene;
@@ -390,7 +391,7 @@ void CObjectIcDXBtl::StartRound() {
     const std::int32_t* table = &c[BattleControl::EnemyActionTables + BattleControl::kEnemyActionInts * e];
     const std::int32_t extra = b.Enemies[e][EnemyBattler::ExtraActions];
     for (int s = 0; s <= std::min(extra, kActionSlots - 1); ++s) {
-      const int k = ChooseEnemyAction(table);
+      const int k = ChooseEnemyAction(rng, table);
       SetEnemyAction(e, s, table[4 * k], table[4 * k + 1], table[4 * k + 2]);
     }
   }
@@ -403,7 +404,7 @@ void CObjectIcDXBtl::StartRound() {
   for (int i = 0; i < kBattlerCount; ++i) {
     c[BattleControl::TurnOrder + 2 * i] = i;
     const std::int32_t spd = i < kPartySlots ? b.Party[i][PartyBattler::Spd] : b.Enemies[i - kPartySlots][EnemyBattler::Spd];
-    c[BattleControl::TurnOrder + 2 * i + 1] = TurnOrderKey(spd);
+    c[BattleControl::TurnOrder + 2 * i + 1] = TurnOrderKey(rng, spd);
   }
   SortTurnOrder(&c[BattleControl::TurnOrder]);
 
@@ -419,9 +420,9 @@ void CObjectIcDXBtl::StartRound() {
       const std::int32_t extra = b.Enemies[e][EnemyBattler::ExtraActions];
       for (int s = 0; s <= std::min(extra, kActionSlots - 1); ++s) {
         if (side == 0)
-          b.Enemies[e][EnemyBattler::MemberTarget + s] = DrawPartyCandidate();
+          b.Enemies[e][EnemyBattler::MemberTarget + s] = DrawPartyCandidate(rng);
         else
-          b.Enemies[e][EnemyBattler::EnemyTarget + s] = DrawEnemyCandidate();
+          b.Enemies[e][EnemyBattler::EnemyTarget + s] = DrawEnemyCandidate(rng);
       }
     }
   }
@@ -430,7 +431,7 @@ void CObjectIcDXBtl::StartRound() {
 // ---------------------------------------------------------------------------
 // The current action
 
-void CObjectIcDXBtl::InitialiseAction() {
+void CObjectIcDXBtl::InitialiseAction(BattleRng& rng) {
   MapSceneEntity& w = *map_scene;
   WorldState& st = w.State;
   BattleSceneEntity& b = *battle_scene;
@@ -457,11 +458,11 @@ void CObjectIcDXBtl::InitialiseAction() {
     PartyBattler& m = b.Party[actor];
     std::int32_t& command = st.PartyCommandKind[actor];
     if (m[PartyBattler::Ailments + Ailment::Confusion] == 1) {
-      if (BattleRng::Draw(0, 9999) < 2000) {
+      if (rng.Draw(0, 9999) < 2000) {
         command = BattleCommand::Attack;
         m[PartyBattler::AllTargets] = 0;
         m[PartyBattler::OwnSide] = 0;
-      } else if (BattleRng::Draw(0, 9999) < 9500) {
+      } else if (rng.Draw(0, 9999) < 9500) {
         command = BattleCommand::Magic;
         std::int32_t id = st.PartyOrder.PartyIds[actor];
         if (id < 0 || id >= kCharacterCount) id = 0;
@@ -470,30 +471,30 @@ void CObjectIcDXBtl::InitialiseAction() {
           command = BattleCommand::NoAction;
           m[PartyBattler::MagicId] = w.Data.LearnedSkills.Lists[id][0].SpellId;
         } else {
-          m[PartyBattler::MagicId] = w.Data.LearnedSkills.Lists[id][BattleRng::Draw(0, n - 1)].SpellId;
+          m[PartyBattler::MagicId] = w.Data.LearnedSkills.Lists[id][rng.Draw(0, n - 1)].SpellId;
         }
         if (ConfusedSpellRefused(m[PartyBattler::MagicId])) command = BattleCommand::NoAction;
         const std::int32_t scope = Magic(w, m[PartyBattler::MagicId])[MagicRecord::TargetScope];
         if (scope == 3 || scope == 8 || scope == 9 || scope == 14)
           m[PartyBattler::AllTargets] = 1;
         else if (scope == 4 || scope == 5 || (scope >= 10 && scope <= 13))
-          m[PartyBattler::AllTargets] = BattleRng::Draw(0, 99) >= 50 ? 1 : 0;
+          m[PartyBattler::AllTargets] = rng.Draw(0, 99) >= 50 ? 1 : 0;
         else
           m[PartyBattler::AllTargets] = 0;
         m[PartyBattler::OwnSide] = 0;
-      } else if (BattleRng::Draw(0, 9999) < 3333) {
+      } else if (rng.Draw(0, 9999) < 3333) {
         command = BattleCommand::NoAction;
-      } else if (BattleRng::Draw(0, 9999) < 5000) {
+      } else if (rng.Draw(0, 9999) < 5000) {
         command = BattleCommand::Guard;
       } else {
         command = m[PartyBattler::Escaped] ? BattleCommand::NoAction : BattleCommand::Escape;
       }
-      if (BattleRng::Draw(0, 99) >= 33) {
+      if (rng.Draw(0, 99) >= 33) {
         m[PartyBattler::OwnSide] ^= 1;
-        const int t = DrawPartyCandidate();
+        const int t = DrawPartyCandidate(rng);
         if (t >= 0) m[PartyBattler::MemberTarget] = t;
       } else {
-        const int t = DrawEnemyCandidate();
+        const int t = DrawEnemyCandidate(rng);
         if (t >= 0) m[PartyBattler::EnemyTarget] = t;
       }
     }
@@ -508,14 +509,14 @@ void CObjectIcDXBtl::InitialiseAction() {
     if (e[EnemyBattler::Ailments + Ailment::Confusion] == 1) {
       // Only the action about to be carried out is drawn again.
       const std::int32_t* table = &c[BattleControl::EnemyActionTables + BattleControl::kEnemyActionInts * slot];
-      const int k = ChooseEnemyAction(table);
+      const int k = ChooseEnemyAction(rng, table);
       SetEnemyAction(slot, a, table[4 * k], table[4 * k + 1], table[4 * k + 2]);
-      if (BattleRng::Draw(0, 99) >= 33) {
+      if (rng.Draw(0, 99) >= 33) {
         e[EnemyBattler::OwnSide + a] ^= 1;
-        const int t = DrawEnemyCandidate();
+        const int t = DrawEnemyCandidate(rng);
         if (t >= 0) e[EnemyBattler::EnemyTarget + a] = t;
       } else {
-        const int t = DrawPartyCandidate();
+        const int t = DrawPartyCandidate(rng);
         if (t >= 0) e[EnemyBattler::MemberTarget + a] = t;
       }
     }
@@ -548,7 +549,7 @@ void CObjectIcDXBtl::InitialiseAction() {
   for (int n = 0; n < BattleControl::kReflectAllFlagCount; ++n) c[BattleControl::ReflectAllFlags + n] = 0;
 }
 
-void CObjectIcDXBtl::RollEscape() {
+void CObjectIcDXBtl::RollEscape(BattleRng& rng) {
   const WorldState& st = map_scene->State;
   BattleControl& c = battle_scene->Control;
   const std::int32_t actor = c[BattleControl::CurrentActor];
@@ -562,7 +563,7 @@ void CObjectIcDXBtl::RollEscape() {
       m[PartyBattler::Ailments + Ailment::Stone])
     return;
   if (c[BattleControl::EscapeRolled] != 0) return;
-  m[PartyBattler::Escaped] = BattleRng::Draw(0, 99) < 40 ? 1 : 0;
+  m[PartyBattler::Escaped] = rng.Draw(0, 99) < 40 ? 1 : 0;
   c[BattleControl::EscapeRolled] = 1;
 }
 
@@ -801,12 +802,13 @@ void CObjectIcDXBtl::UpdateAttributes() {
 // The frame's turn step
 
 void CObjectIcDXBtl::UpdateTurn() {
+  BattleRng rng;
   MapSceneEntity& w = *map_scene;
   WorldState& st = w.State;
   BattleSceneEntity& b = *battle_scene;
   BattleControl& c = b.Control;
 
-  if (st.CommandsEntered == 1 && c[BattleControl::RoundStarted] == 0) StartRound();
+  if (st.CommandsEntered == 1 && c[BattleControl::RoundStarted] == 0) StartRound(rng);
 
   const int party = ClampedCount(st.PartyOrder.PartySize, kPartySlots);
   auto actor_at = [&](std::int32_t position) {
@@ -827,12 +829,12 @@ void CObjectIcDXBtl::UpdateTurn() {
     b.Party[entry][PartyBattler::Colour] =
         static_cast<std::int32_t>(0xFFFF00FFu | ((static_cast<std::uint32_t>(0x60 + alpha) & 0xFFu) << 8));
 
-  if (c[BattleControl::ActionInitialised] == 0) InitialiseAction();
+  if (c[BattleControl::ActionInitialised] == 0) InitialiseAction(rng);
 
   UpdatePartyPoses();
 
   if (st.CommandsEntered == 1 && c[BattleControl::BattleOverCounter] == 0 && c[BattleControl::EndOfRound] == 0) {
-    UpdateActorPoses();
+    UpdateActorPoses(rng);
     StepTimeline();
     EndAction();
   }

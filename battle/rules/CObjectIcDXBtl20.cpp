@@ -37,7 +37,7 @@ void Resolution::Repick(Side side, const std::function<bool(const BattlerView&)>
   for (int i = 0; i < Count(side); ++i)
     if (rule(On(side, i))) candidates[n++] = i;
   if (n == 0) return;
-  TargetOn(side) = candidates[BattleRng::Draw(0, n - 1)];
+  TargetOn(side) = candidates[rng.Draw(0, n - 1)];
 }
 
 // One frame of the blow phases. The attacker's counter makes every 4th frame
@@ -74,13 +74,13 @@ void Resolution::Blow(Side ts) {
     }
     BattlerView t = Target(ts);
     if (decide) {
-      if (BattleRng::Draw(0, 99) < a.CritPct()) {
+      if (rng.Draw(0, 99) < a.CritPct()) {
         a.CritFlag() = 1;
         a.Success() = 1;
         t.Affected() = 1;
       } else {
-        a.Success() = BattleRng::Draw(0, 99) < a.Accuracy() ? 1 : 0;
-        t.Affected() = BattleRng::Draw(0, 99) < t.Evasion() ? 0 : 1;
+        a.Success() = rng.Draw(0, 99) < a.Accuracy() ? 1 : 0;
+        t.Affected() = rng.Draw(0, 99) < t.Evasion() ? 0 : 1;
       }
       bool has_damage = false;
       std::int32_t base = 0;
@@ -92,7 +92,7 @@ void Resolution::Blow(Side ts) {
         has_damage = true;
       }
       if (has_damage) {
-        std::int32_t v = Variance(base);
+        std::int32_t v = Variance(rng, base);
         On(ts, 0).PopUp() = v <= 0 ? 1 : v;
       }
       if (a.Success() == 1 && t.Affected() == 1) o->PlayHitSe();
@@ -119,11 +119,12 @@ void Resolution::Blow(Side ts) {
 void CObjectIcDXBtl20::ResolveActions() {
   using namespace battle_rules;
   if (!battle_scene || !map_scene) return;
+  BattleRng rng;
   BattleSceneEntity* b = battle_scene;
   BattleControl& c = b->Control;
   WorldState& w = map_scene->State;
 
-  Resolution r;
+  Resolution r{rng};
   r.o = this;
   r.b = b;
   r.m = map_scene;

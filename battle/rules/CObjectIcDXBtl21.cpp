@@ -39,6 +39,7 @@ struct Landing {
   int s;
   bool blow;
   bool all;
+  BattleRng& rng;  // the call's generator
   // Halvings that count, told by the case.
   bool attacker_back_row = false;
   bool target_back_row = false;
@@ -81,7 +82,7 @@ struct Landing {
       int r = rate;
       // Formations of a special kind keep everything but Sleep off.
       if (formation_kind >= 1 && a != Ailment::Sleep) r -= all ? 70 : 140;
-      if (BattleRng::Draw(0, 99) >= r) continue;
+      if (rng.Draw(0, 99) >= r) continue;
       if (a == Ailment::Down) {
         t.Hp() = 0;
         if (t.party() || b->Enemies[t.slot][EnemyBattler::DownProof] != 1) t.Ail(Ailment::Down) = 1;
@@ -141,6 +142,7 @@ struct Landing {
 void CObjectIcDXBtl21::ApplyActionEffects() {
   using namespace battle_rules;
   if (!battle_scene || !map_scene) return;
+  BattleRng rng;
   BattleSceneEntity* b = battle_scene;
   BattleControl& c = b->Control;
   WorldState& w = map_scene->State;
@@ -176,7 +178,7 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
   const bool all = a.AllTargets(s) == 1;
   const Side ts = own ? a.side : Other(a.side);
 
-  Landing l{b, map_scene, a, s, false, all};
+  Landing l{b, map_scene, a, s, false, all, rng};
   auto target_of = [&](Side side) {
     int i = side == Side::Party ? a.MemberTarget(s) : a.EnemyTarget(s);
     int tcap = side == Side::Party ? kPartySlots : kEnemySlots;
@@ -207,9 +209,11 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
 
   // All targets: each keeps its own number. The earliest affected target's
   // number is copied to slot 0 of the caster's side, unless that slot holds
-  // a number of this action itself (a target's, or the caster's own).
+  // a number of this action itself (a target's, or the caster's own, which
+  // gives way only to the number a reflected spell costs it).
   const BattlerView copy_to(b, a.side, 0);
-  const bool may_copy = ts != a.side && !copy_to.Is(a);
+  const bool reflected = ts != a.side && c[BattleControl::ReflectAllFlags + (party_actor ? 0 : 2)] == 1;
+  const bool may_copy = ts != a.side && (!copy_to.Is(a) || reflected);
   bool copied = false;
   for (int i = 0; i < SideCount(map_scene, ts); ++i) {
     const BattlerView t(b, ts, i);
@@ -219,10 +223,10 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
       copied = true;
     }
   }
-  // A spell bounced back from the other side lands on the caster with the
-  // number it was given for the caster.
-  if (ts != a.side) {
-    const int flag = BattleControl::ReflectAllFlags + (party_actor ? 0 : 2);
-    if (c[flag] == 1) l.One(a, a.PopUp(), formation_kind);
+  // A spell reflected by the other side: the caster loses that number as it
+  // stands, without elements or ailments of its own.
+  if (reflected) {
+    a.Hp() -= copy_to.PopUp();
+    if (a.Hp() <= 0) a.Hp() = 0;
   }
 }

@@ -96,11 +96,12 @@ bool CObjectIcDXBtl40::EnemyOut(int e) const {
 
 void CObjectIcDXBtl40::UpdateResults() {
   if (!map_scene || !battle_scene) return;
+  BattleRng rng;
   UpdatePopupColours();
   DrawActionPopups();
   WriteBackParty();
-  if (battle_scene->Control[BattleControl::EndOfRound] == 1) RunEndOfRound();
-  DecideBattleOver();
+  if (battle_scene->Control[BattleControl::EndOfRound] == 1) RunEndOfRound(rng);
+  DecideBattleOver(rng);
   if (map_scene->MenuStateBlock.TargetWindowState == 8) LeaveBattle();
   WriteStatusLines();
 }
@@ -340,7 +341,7 @@ void CObjectIcDXBtl40::WriteBackParty() {
   }
 }
 
-void CObjectIcDXBtl40::RunEndOfRound() {
+void CObjectIcDXBtl40::RunEndOfRound(BattleRng& rng) {
   WorldState& st = map_scene->State;
   BattleSceneEntity& b = *battle_scene;
   BattleControl& c = b.Control;
@@ -358,7 +359,7 @@ void CObjectIcDXBtl40::RunEndOfRound() {
   for (int s = 0; s < party; ++s) {
     if (PartyOut(s)) continue;
     PartyBattler& m = b.Party[s];
-    if (first_frame && m[PartyBattler::Ailments + Ailment::Paralysis] == 1 && BattleRng::Draw(0, 99) < 15)
+    if (first_frame && m[PartyBattler::Ailments + Ailment::Paralysis] == 1 && rng.Draw(0, 99) < 15)
       m[PartyBattler::Ailments + Ailment::Paralysis] = 0;
     if (m[PartyBattler::Ailments + Ailment::Poison] == 1 && m[PartyBattler::PoisonApplied] == 0) {
       m[PartyBattler::AllTargets + pslot] = 1;
@@ -370,7 +371,7 @@ void CObjectIcDXBtl40::RunEndOfRound() {
   for (int e = 0; e < kEnemySlots; ++e) {
     if (EnemyOut(e)) continue;
     EnemyBattler& x = b.Enemies[e];
-    if (first_frame && x[EnemyBattler::Ailments + Ailment::Paralysis] == 1 && BattleRng::Draw(0, 99) < 15)
+    if (first_frame && x[EnemyBattler::Ailments + Ailment::Paralysis] == 1 && rng.Draw(0, 99) < 15)
       x[EnemyBattler::Ailments + Ailment::Paralysis] = 0;
     if (x[EnemyBattler::Ailments + Ailment::Poison] == 1 && x[EnemyBattler::PoisonApplied] == 0) {
       x[EnemyBattler::AllTargets + eslot] = 1;
@@ -452,7 +453,7 @@ void CObjectIcDXBtl40::RunEndOfRound() {
 // ---------------------------------------------------------------------------
 // The decision, the settlement and the way out
 
-void CObjectIcDXBtl40::DecideBattleOver() {
+void CObjectIcDXBtl40::DecideBattleOver(BattleRng& rng) {
   BattleControl& c = battle_scene->Control;
   bool party_out = true, enemies_out = true;
   for (int s = 0; s < kPartySlots; ++s) party_out &= PartyOut(s);
@@ -463,12 +464,12 @@ void CObjectIcDXBtl40::DecideBattleOver() {
   std::int32_t& counter = c[BattleControl::BattleOverCounter];
   if (counter <= kBattleOverLast - 1) {
     ++counter;
-    if (counter == 1) Settle();
+    if (counter == 1) Settle(rng);
   }
   c[BattleControl::ActionPhase] = 11;
 }
 
-void CObjectIcDXBtl40::Settle() {
+void CObjectIcDXBtl40::Settle(BattleRng& rng) {
   MapSceneEntity& w = *map_scene;
   WorldState& st = w.State;
   BattleSceneEntity& b = *battle_scene;
@@ -490,7 +491,7 @@ void CObjectIcDXBtl40::Settle() {
     const MonsterRecord& r = w.Monsters[Clamp(st.FormationTable.EnemyIds[formation][e] - 1, 0, kMonsterSlots - 1)];
     experience += r[MonsterRecord::ExperienceGiven];
     gold += r[MonsterRecord::GoldGiven];
-    if (BattleRng::Draw(0, 99) < r[MonsterRecord::DropPercent]) {
+    if (rng.Draw(0, 99) < r[MonsterRecord::DropPercent]) {
       st.ResultBoxFlags[kPartySlots + e] = 1;
       AddInventoryItem(w.Data.Inventory, r[MonsterRecord::DropItem]);
     } else {

@@ -33,9 +33,9 @@ void ClearAll(const BattlerView& t) {
   t.Dead() = 0;
 }
 
-void Revive(const BattlerView& t, std::int32_t& value) {
+void Revive(BattleRng& rng, const BattlerView& t, std::int32_t& value) {
   ClearAll(t);
-  value = -(BattleRng::Draw(0, 8) + 1);
+  value = -(rng.Draw(0, 8) + 1);
 }
 
 void Restore(const BattlerView& t, std::int32_t& value, bool item) {
@@ -94,7 +94,7 @@ static bool CureReviveRestore(Resolution& r, Side ts, int type, bool item) {
     t = r.Target(ts);
     user.Success() = 1;
     if (t.Dead() == 1) {
-      Revive(t, reg);
+      Revive(r.rng, t, reg);
       t.Affected() = 1;
     } else {
       t.Affected() = 0;
@@ -125,38 +125,33 @@ void Resolution::MagicOne(Side ts) {
     RepickInAction(ts);
     return;
   }
-  caster.Success() = BattleRng::Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
+  caster.Success() = rng.Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
 
   const bool by_resolution = type == 8 || type == 11 || type == 12;
+  const bool in_action = Target(ts).InAction();
   bool call = false;
-  if (Target(ts).InAction()) {
+  if (in_action) {
     call = id >= kUnstoppableMagic || (!(Target(ts).Barrier() == 1 && type != 20) && !by_resolution);
   } else {
     if (!by_resolution) RepickInAction(ts);
     call = id >= kUnstoppableMagic || !(Target(ts).Barrier() == 1 && type != 20);
   }
   const BattlerView t = Target(ts);
-  // Reflect is settled before the spell takes effect, so a reflected spell
-  // works on the caster and never on the battler that reflected it.
-  const bool reflected = id < kUnstoppableMagic && t.Reflect() == 1 && type != 22;
   int result = 0;
-  BattlerView landed = t;
-  if (reflected) {
+  if (call) result = (o->*MagicApplier(actor_side, ts, false))(t.slot);
+  // A reflecting target turns the action on the caster. Across the sides
+  // the caster's affected flag stays 0, so nothing lands on either; on its
+  // own side the caster rolls its own resistance (a member when the target
+  // was in action from the start, an enemy when the target was re-picked).
+  if (id < kUnstoppableMagic && t.Reflect() == 1 && type != 22) {
     caster.OwnSide(s) = 1;
     TargetOn(actor_side) = actor_slot;
     c[BattleControl::ReflectTarget] = t.slot;
     c[BattleControl::ReflectMarks + 0] = ts == actor_side ? 2 : 1;
-    landed = caster;
-    if (call) result = (o->*MagicApplier(actor_side, actor_side, false))(actor_slot);
-  } else if (call) {
-    result = (o->*MagicApplier(actor_side, ts, false))(t.slot);
+    const bool rolls = actor_side == Side::Party ? in_action : !in_action && !by_resolution;
+    if (ts == actor_side && rolls) caster.Affected() = rng.Draw(0, 99) >= caster.MagicResist() ? 1 : 0;
   }
-  if (type == 13 && landed.party() && caster.Success() == 1 && landed.Affected() == 1) {
-    landed.Hit() = 1;
-    // Also when a reflected spell struck a member caster: its pose ends with
-    // the action like the target's would.
-    c[actor_side == Side::Party ? BattleControl::HitClearOwnSingle : BattleControl::HitClearEnemyOnPartySingle] = 1;
-  }
+  if (type == 13 && t.party() && caster.Success() == 1 && t.Affected() == 1) t.Hit() = 1;
   c[BattleControl::EffectStyle] = EffectStyle(id);
   const bool acted = CureReviveRestore(*this, ts, type, false);
   if (result == 1 || acted) {
@@ -177,7 +172,7 @@ void Resolution::MagicAll(Side ts) {
     c[BattleControl::MgcNoPow] = 1;
     return;
   }
-  caster.Success() = BattleRng::Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
+  caster.Success() = rng.Draw(0, 99) < caster.MagicSuccess() ? 1 : 0;
   const bool same_side = ts == actor_side;
   // Party on the enemies, party on the party, enemy on the party, enemy on
   // the enemies.
@@ -192,19 +187,13 @@ void Resolution::MagicAll(Side ts) {
       if (id >= kUnstoppableMagic) {
         result = (o->*applier)(e);
       } else {
-        const bool stopped = t.Barrier() == 1 && type != 20;
-        const bool reflected = t.Reflect() == 1 && type != 22;
-        if (reflected) {
-          // Settled before the spell takes effect: the reflecting battler is
-          // spared, and a spell bounced back from the other side works once
-          // on the caster (the landing step lands its own number on it).
-          if (!stopped && !same_side && c[reflect_flag] == 0)
-            result = (o->*MagicApplier(actor_side, actor_side, true))(actor_slot);
+        if (!(t.Barrier() == 1 && type != 20)) result = (o->*applier)(e);
+        // The landing spares a reflecting target; across the sides the
+        // caster loses the earliest affected target's number instead.
+        if (t.Reflect() == 1 && type != 22) {
           c[reflect_flag] = 1;
           c[BattleControl::ReflectMarks + e] = same_side ? 2 : 1;
           TargetOn(actor_side) = actor_slot;
-        } else if (!stopped) {
-          result = (o->*applier)(e);
         }
       }
       if (result == 1) paid = true;
@@ -221,7 +210,7 @@ void Resolution::MagicAll(Side ts) {
       paid = true;
     }
     if (t.Dead() == 1 && NotGone(t) && type == 11) {
-      Revive(t, t.PopUp());
+      Revive(rng, t, t.PopUp());
       caster.Success() = 1;
       t.Affected() = 1;
       paid = true;
@@ -341,7 +330,7 @@ void Resolution::ItemAll(Side ts) {
       acted = true;
     }
     if (t.Dead() == 1 && NotGone(t) && type == 12) {
-      Revive(t, t.PopUp());
+      Revive(rng, t, t.PopUp());
       acted = true;
     }
     if (NotGone(t) && type == 19) {

@@ -111,7 +111,7 @@ void CObjectIcDXBtl::UpdatePartyPoses() {
   }
 }
 
-void CObjectIcDXBtl::UpdateActorPoses() {
+void CObjectIcDXBtl::UpdateActorPoses(BattleRng& rng) {
   const MapSceneEntity& w = *map_scene;
   const WorldState& st = w.State;
   BattleSceneEntity& b = *battle_scene;
@@ -159,7 +159,7 @@ void CObjectIcDXBtl::UpdateActorPoses() {
     }
   }
 
-  RollEscape();
+  RollEscape(rng);
 
   if (humanoid) {
     for (int s = 0; s < enemies; ++s) {

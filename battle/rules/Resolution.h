@@ -6,10 +6,12 @@
 
 #include "battle/rules/BattleClasses.h"
 #include "battle/rules/BattlerView.h"
+#include "world/BattleRng.h"
 
 namespace battle_rules {
 
 struct Resolution {
+  BattleRng& rng;  // the call's generator: every roll of the blocks
   CObjectIcDXBtl20* o = nullptr;
   BattleSceneEntity* b = nullptr;
   MapSceneEntity* m = nullptr;

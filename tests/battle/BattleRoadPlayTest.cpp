@@ -138,14 +138,17 @@ class BattleRoadPlay : public ::testing::Test {
       *gold += world().Monsters[id - 1][MonsterRecord::GoldGiven];
     }
   }
-  // A seed whose every percent roll comes out below 40 (a blow's and a
-  // flight's roll both want a low one).
-  static std::uint32_t LowSeed() {
-    for (std::uint32_t s = 1;; ++s) {
-      SeededDraws probe(s);
-      if (BattleRng::Draw(0, 99) < 40) return s;
+  // A source whose every draw falls three tenths into its range, so every
+  // percent roll is 30: blows land (the demo's evasion is below that) and
+  // flights succeed, in whatever order the rolls come.
+  class LowDraws : public BattleRng::Source {
+   public:
+    LowDraws() { BattleRng::SetSourceForTests(this); }
+    ~LowDraws() override { BattleRng::SetSourceForTests(nullptr); }
+    std::int32_t Answer(std::mt19937&, std::int32_t lo, std::int32_t hi) override {
+      return hi < lo ? lo : lo + static_cast<std::int32_t>((std::int64_t{hi} - lo + 1) * 3 / 10);
     }
-  }
+  };
 
   std::unique_ptr<PlayScript> play_;
 };
@@ -171,7 +174,7 @@ TEST_F(BattleRoadPlay, AnEncounterFoughtByKeysIsWonPaidAndLeftForTheField) {
   std::vector<std::int32_t> exp;
   for (int s = 0; s < PartySize(); ++s) exp.push_back(Exp(s));
 
-  SeededDraws fight(LowSeed());
+  LowDraws fight;
   // One blow fells each enemy.
   for (auto& e : play_->battle().Enemies)
     if (e[EnemyBattler::Absent] == 0) e[EnemyBattler::Hp] = 1;
@@ -252,7 +255,7 @@ TEST_F(BattleRoadPlay, EscapeChosenByKeysLeavesForTheFieldWithoutRewards) {
   const std::int32_t money = state().Money;
   std::vector<std::int32_t> exp;
   for (int s = 0; s < PartySize(); ++s) exp.push_back(Exp(s));
-  SeededDraws fight(LowSeed());
+  LowDraws fight;
   // Up from Attack wraps round to Escape, the last command.
   ASSERT_TRUE(Command("press Up; wait 1")) << play_->why();
   for (int s = 0; s < PartySize(); ++s) {

@@ -27,6 +27,7 @@ class EventPlay : public ::testing::Test {
     o.sound = false;
     o.present = false;
     o.seed_by_second = seed_by_second_;
+    o.seed = seed_;
     play_ = std::make_unique<testsupport::PlayScript>(o);
     ASSERT_TRUE(play_->started()) << play_->why();
   }
@@ -152,6 +153,7 @@ class EventPlay : public ::testing::Test {
   }
   std::unique_ptr<testsupport::PlayScript> play_;
   bool seed_by_second_ = false;  // set before SetUp
+  std::uint32_t seed_ = testsupport::PlayOptions{}.seed;  // set before SetUp
 };
 
 }  // namespace eventplay

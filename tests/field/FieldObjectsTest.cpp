@@ -265,6 +265,60 @@ TEST_F(FieldTest, RandomWalkerWalksItsDrawnLengthAndALengthOfZeroOnlyTurns) {
   EXPECT_EQ(draws.Faults(), 0u);
 }
 
+// The real source, one generator for the walker's call, seeded by the
+// second; the two draws it answers are recorded.
+class RecordedDraws : public BattleRng::Source {
+ public:
+  explicit RecordedDraws(std::uint32_t seed) : seed_(seed) { BattleRng::SetSourceForTests(this); }
+  ~RecordedDraws() override { BattleRng::SetSourceForTests(nullptr); }
+  std::uint32_t Seed() override { return seed_; }
+  std::int32_t Answer(std::mt19937& generator, std::int32_t lo, std::int32_t hi) override {
+    values.push_back(BattleRng::DrawFrom(generator, lo, hi));
+    return values.back();
+  }
+  std::vector<std::int32_t> values;
+
+ private:
+  std::uint32_t seed_;
+};
+
+// Over many seconds every direction (8 stands still) comes with every
+// length, each pair 1 time in 108, and the walkers drift nowhere.
+TEST_F(FieldTest, RandomWalkersDrawEveryDirectionWithEveryLength) {
+  PutPlayer(2, 2);
+  PutObject(1, 10, 10);
+  CObjectIcDX o;
+  const MotionCommand walk{1, 10, 1, 48, 65};
+  constexpr int kSeconds = 21600;
+  int pairs[9][12] = {};
+  int moving = 0, dx = 0, dy = 0;
+  for (std::uint32_t seed = 1; seed <= kSeconds; ++seed) {
+    CObjectIcDX::ResetWalkLatches();
+    RecordedDraws draws(seed);
+    o.SetObjectMotion(walk);
+    ASSERT_EQ(draws.values.size(), 2u);
+    const int d = draws.values[0], t = draws.values[1];
+    ASSERT_TRUE(d >= 0 && d <= 8 && t >= 0 && t <= 11) << d << " " << t;
+    ++pairs[d][t];
+    const int sx = obj(1)[FieldObject::DirectionX], sy = obj(1)[FieldObject::DirectionY];
+    // It sets off in the drawn direction only with a length to walk.
+    EXPECT_EQ(sx != 0 || sy != 0, d != 8 && t > 0) << d << " " << t;
+    if (d != 8 && t > 0) {
+      ++moving;
+      dx += sx;
+      dy += sy;
+    }
+  }
+  // 200 each on average; four standard deviations are about 57.
+  for (int d = 0; d < 9; ++d)
+    for (int t = 0; t < 12; ++t) {
+      EXPECT_GT(pairs[d][t], 130) << d << " " << t;
+      EXPECT_LT(pairs[d][t], 270) << d << " " << t;
+    }
+  EXPECT_NEAR(static_cast<double>(dx) / moving, 0.0, 0.03);
+  EXPECT_NEAR(static_cast<double>(dy) / moving, 0.0, 0.03);
+}
+
 TEST_F(FieldTest, DiagonalStepFollowsTheStepTable) {
   PutPlayer(10, 10);
   FieldObject& p = obj(0);

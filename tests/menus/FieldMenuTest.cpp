@@ -3,6 +3,8 @@
 // and magic pages' effects on the character records and the inventory.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -371,6 +373,44 @@ TEST_F(FieldMenu, ReviveGivesOneToNineHp) {
   Press(Z);
   EXPECT_EQ(ch(41)[CharacterRecord::Hp], 9);
   EXPECT_EQ(ch(41)[CharacterRecord::Ailments + Ailment::Down], 0);
+}
+
+// The revive spell on the whole party through the real source: each dead
+// member gets its own roll of the frame's generator.
+TEST_F(FieldMenu, AWholePartyReviveRollsEachMembersHp) {
+  OpenPage(1);
+  Press(Z);         // caster 40
+  Press(0, Right);  // spell 5, the revive
+  Press(Z);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  Press(0, Right);  // the whole party
+  ASSERT_EQ(ms().TargetColumn, 1);
+  constexpr int kSeconds = 400;
+  int equal = 0, sum = 0;
+  std::set<int> seen;
+  for (std::uint32_t seed = 1; seed <= kSeconds; ++seed) {
+    for (int c : {41, 42}) {
+      ch(c)[CharacterRecord::Hp] = 0;
+      ch(c)[CharacterRecord::Ailments + Ailment::Down] = 1;
+    }
+    ch(40)[CharacterRecord::Mp] = 5;
+    SeededDraws draws(seed);
+    Press(Z);
+    const int a = ch(41)[CharacterRecord::Hp], b = ch(42)[CharacterRecord::Hp];
+    ASSERT_EQ(ch(40)[CharacterRecord::Mp], 4) << seed;
+    ASSERT_GE(a, 1);
+    ASSERT_LE(a, 9);
+    ASSERT_GE(b, 1);
+    ASSERT_LE(b, 9);
+    equal += a == b;
+    sum += a + b;
+    seen.insert(a);
+  }
+  // The same HP for both 1 time in 9, 5 on average, every value 1 to 9;
+  // tolerances about four standard deviations.
+  EXPECT_NEAR(static_cast<double>(equal) / kSeconds, 1.0 / 9, 0.065);
+  EXPECT_NEAR(static_cast<double>(sum) / (2 * kSeconds), 5.0, 0.4);
+  EXPECT_EQ(seen.size(), 9u);
 }
 
 // When the last unit runs out and the entry behind it slides under the

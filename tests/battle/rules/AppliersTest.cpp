@@ -138,27 +138,32 @@ TEST_F(AppliersTest, RaisingCancelsALoweringFirstAndNeverStacks) {
   }
 }
 
-TEST_F(AppliersTest, LoweringChangesTheStatOnlyWhenTheSpellSucceedsAndGetsThrough) {
-  // Resisted (magic resistance 100): the stat stays.
+TEST_F(AppliersTest, LoweringChangesTheStatWhateverTheRollAndTheSuccess) {
+  // Resisted (magic resistance 100): affected stays 0 for the pop-ups, yet
+  // the stat falls and its down flag is set.
   EnemyCasts(0, 17, 2);
   Member(3)[PartyBattler::MagicResistance] = 100;
   {
-    ScriptedDraws d({99});
+    ScriptedDraws d({99, 0});  // the resistance roll, then the variance
     r20.CastMagicEnemyOnParty(3);
+    EXPECT_EQ(d.Remaining(), 0u);
   }
   EXPECT_EQ(P(3)[PartyBattler::Affected], 0);
-  EXPECT_EQ(P(3)[PartyBattler::Pow], 50);
-  EXPECT_EQ(P(3)[PartyBattler::DownFlags + 0], 0);
+  EXPECT_EQ(P(3)[PartyBattler::Pow], 25);
+  EXPECT_EQ(P(3)[PartyBattler::DownFlags + 0], 1);
 
-  // The caster's spell failed: the stat stays too.
+  // The caster's failed spell changes nothing of it either, and the
+  // applier leaves the caster's success as it was.
   SetUp();
   EnemyCasts(0, 17, 2);
   E(0)[EnemyBattler::Success] = 0;
   {
-    ScriptedDraws d({50});
+    ScriptedDraws d({50, 0});
     r20.CastMagicEnemyOnParty(3);
   }
-  EXPECT_EQ(P(3)[PartyBattler::Pow], 50);
+  EXPECT_EQ(P(3)[PartyBattler::Pow], 25);
+  EXPECT_EQ(P(3)[PartyBattler::Affected], 1);
+  EXPECT_EQ(E(0)[EnemyBattler::Success], 0);
 
   // Through: Pow / power, with the enemy's own spell's power.
   SetUp();

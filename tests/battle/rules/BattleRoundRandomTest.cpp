@@ -128,6 +128,9 @@ TEST_P(BattleRoundRandomTest, HpChangesOnlyAtLandingByWhatThePopUpShows) {
         if (now == most && lost < 0) continue;  // a heal past the maximum is cut back
         // A drain's caster shows its gain in its own pop-up.
         if (i == actor && lost == popup(i, true)) continue;
+        // The caster of an all-target spell that the other side reflected
+        // loses the earliest target's number, kept in slot 0 of its side.
+        if (i == actor && all && lost == popup(i, false)) continue;
         EXPECT_EQ(lost, popup(i, all)) << "battler " << i << " frame " << n << " actor " << actor;
         shown.push_back({i, all, lost});
       }

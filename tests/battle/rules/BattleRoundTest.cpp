@@ -285,9 +285,10 @@ TEST_F(BattleRoundTest, ItemFromTheInventoryIsTakenOnceAndHealsOnce) {
   EXPECT_EQ(changes[0].tick, 1);
 }
 
-// A single fire spell on an enemy that reflects: the enemy is untouched and
-// the caster takes the spell once, as the pop-up shows.
-TEST_F(BattleRoundTest, ReflectedSpellLandsOnTheCaster) {
+// A single fire spell on an enemy that reflects: the action turns on the
+// caster, whose affected flag stays 0, so neither side loses anything; the
+// spell is paid for.
+TEST_F(BattleRoundTest, ReflectedSpellLandsOnNeitherSide) {
   SequenceDraws draws(61);
   caster = 3;
   enemy(2)[EnemyBattler::Reflect] = 1;
@@ -305,18 +306,16 @@ TEST_F(BattleRoundTest, ReflectedSpellLandsOnTheCaster) {
   const std::vector<Change> changes = RunRound();
   ASSERT_TRUE(bench->RoundOver());
   ASSERT_EQ(paid_frames.size(), 1u);
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].battler, 3) << "the caster";
-  EXPECT_EQ(changes[0].frame, paid_frames[0]);
-  EXPECT_GT(changes[0].lost, 0);
-  EXPECT_EQ(changes[0].lost, changes[0].register_popup);
+  EXPECT_TRUE(changes.empty()) << "battler " << changes.front().battler << " lost " << changes.front().lost;
   EXPECT_GT(marked, 0) << "the reflecting enemy is marked for the sparkle";
   EXPECT_EQ(party(3)[PartyBattler::OwnSide], 1) << "the spell turned on the caster's side";
+  EXPECT_EQ(party(3)[PartyBattler::Affected], 0);
 }
 
 // A fire swirl on every enemy while one of them reflects: the others burn,
-// the reflecting one is spared and the caster takes the spell once.
-TEST_F(BattleRoundTest, AllTargetSpellReflectedByOneEnemyLandsOnTheCasterOnce) {
+// the reflecting one is spared and the caster loses the number of the
+// earliest affected enemy (slot 0, which the copy puts in party slot 0).
+TEST_F(BattleRoundTest, AllTargetSpellReflectedByOneEnemyCostsTheCasterTheEarliestNumber) {
   SequenceDraws draws(71);
   caster = 4;
   enemy(1)[EnemyBattler::Reflect] = 1;
@@ -328,13 +327,22 @@ TEST_F(BattleRoundTest, AllTargetSpellReflectedByOneEnemyLandsOnTheCasterOnce) {
   const std::vector<Change> changes = RunRound();
   ASSERT_TRUE(bench->RoundOver());
   ASSERT_EQ(paid_frames.size(), 1u);
+  ASSERT_TRUE(Present(0));
   std::vector<int> hit;
+  int enemy0_lost = -1, caster_lost = -1;
   for (const Change& c : changes) {
     EXPECT_EQ(c.frame, paid_frames[0]);
     EXPECT_GT(c.lost, 0);
-    EXPECT_EQ(c.lost, c.own_popup) << c.battler;
+    if (c.battler == 4) {
+      caster_lost = c.lost;
+      EXPECT_EQ(c.lost, c.register_popup);
+    } else {
+      EXPECT_EQ(c.lost, c.own_popup) << c.battler;
+    }
+    if (c.battler == 5) enemy0_lost = c.lost;
     hit.push_back(c.battler);
   }
+  EXPECT_EQ(caster_lost, enemy0_lost);
   std::vector<int> expected = {4};
   for (int e = 0; e < 6; ++e)
     if (Present(e) && e != 1) expected.push_back(5 + e);

@@ -29,12 +29,14 @@ TEST(DamageVariance, FollowsTheFormulaAtTheEdgesOfItsDraw) {
   };
   for (const Row& r : rows) {
     ScriptedDraws d({r.draw});
-    EXPECT_EQ(battle_rules::Variance(r.c), r.want) << "c=" << r.c << " draw=" << r.draw;
+    BattleRng rng;
+    EXPECT_EQ(battle_rules::Variance(rng, r.c), r.want) << "c=" << r.c << " draw=" << r.draw;
     ASSERT_EQ(d.Requests().size(), 1u);
     EXPECT_EQ(d.Requests()[0], std::make_pair(0, r.c - 1));
   }
   ScriptedDraws none({});
-  EXPECT_EQ(battle_rules::Variance(0), 0);  // no draw below 1
+  BattleRng rng;
+  EXPECT_EQ(battle_rules::Variance(rng, 0), 0);  // no draw below 1
   EXPECT_EQ(none.Used(), 0u);
 }
 
@@ -344,6 +346,7 @@ TEST_F(DamageAilmentTest, RatesByTierScopeAndFormationKind) {
     if (r.rel == Rel::Resisted) bs->EnemyAttributes[0][BattleAttributes::ResistedSet] = bit;
     if (r.rel == Rel::Weak) bs->EnemyAttributes[0][BattleAttributes::WeaknessSet] = bit;
     ScriptedDraws d({r.draw});
+    BattleRng rng;
     r21.ApplyActionEffects();
     EXPECT_EQ(E(0)[EnemyBattler::Ailments + r.ailment], r.lands ? 1 : 0);
     EXPECT_EQ(d.Remaining(), 0u);

@@ -106,30 +106,27 @@ TEST_F(MagicTest, AnAllTargetReleaseResetsBothSides) {
   EXPECT_EQ(P(1)[PartyBattler::Mp], 38);
 }
 
-TEST_F(MagicTest, AReflectedSpellLandsOnTheCasterAndSparesTheReflector) {
+TEST_F(MagicTest, AnAttackSpellOnAReflectingEnemyLandsOnNeitherSide) {
   Spell(24, 13, 2, 4, 7);
   Enemy(0)[EnemyBattler::Reflect] = 1;
   MemberCasts(1, 24, 0, 0, false, false);
-  // Success; then the spell works on the caster: its resistance roll and
-  // V(2 x 10 - its MgcDef 10).
+  // Success; the applier on the enemy: its resistance roll and V(2 x 10 -
+  // 10). Then the action turns on the caster, whose affected flag stays 0.
   ScriptedDraws d({0, 50, 0});
   CastFrame();
   EXPECT_EQ(d.Remaining(), 0u);
   EXPECT_EQ(E(0)[EnemyBattler::Hp], 500);
-  EXPECT_EQ(E(0)[EnemyBattler::Affected], 0);
-  EXPECT_EQ(P(1)[PartyBattler::Hp], 90);
+  EXPECT_EQ(P(1)[PartyBattler::Hp], 100);
+  EXPECT_EQ(P(1)[PartyBattler::Affected], 0);
   EXPECT_EQ(P(1)[PartyBattler::OwnSide], 1);
   EXPECT_EQ(P(1)[PartyBattler::MemberTarget], 1);
   EXPECT_EQ(C()[BattleControl::ReflectMarks], 1);
   EXPECT_EQ(C()[BattleControl::ReflectTarget], 0);
-  EXPECT_EQ(P(1)[PartyBattler::Mp], 43);
-  // Struck by its own spell until the end of the action.
-  EXPECT_EQ(P(1)[PartyBattler::Hit], 1);
-  Frame(7, 7);
+  EXPECT_EQ(P(1)[PartyBattler::Mp], 43) << "still paid for";
   EXPECT_EQ(P(1)[PartyBattler::Hit], 0);
 }
 
-TEST_F(MagicTest, AnEnemysSpellReflectedByAMemberLandsOnThatEnemy) {
+TEST_F(MagicTest, AnEnemysSpellReflectedByAMemberLandsOnNeitherSide) {
   Spell(83, 13, 4, 3);
   Enemy(2);
   P(3)[PartyBattler::Reflect] = 1;
@@ -137,9 +134,58 @@ TEST_F(MagicTest, AnEnemysSpellReflectedByAMemberLandsOnThatEnemy) {
   E(2)[EnemyBattler::MagicId] = 83;
   ScriptedDraws d({0, 50, 0});
   CastFrame();
+  EXPECT_EQ(d.Remaining(), 0u);
   EXPECT_EQ(P(3)[PartyBattler::Hp], 100);
-  EXPECT_EQ(E(2)[EnemyBattler::Hp], 500 - 22);  // 4 x 8 - 10
+  EXPECT_EQ(E(2)[EnemyBattler::Hp], 500);
+  EXPECT_EQ(E(2)[EnemyBattler::OwnSide], 1);
   EXPECT_EQ(E(2)[EnemyBattler::EnemyTarget], 2);
+}
+
+// On its own side a reflected spell makes the caster roll its own
+// resistance: a member when its target was in action, an enemy when its
+// target had to be re-picked. The number the applier gave the target then
+// lands on the caster.
+TEST_F(MagicTest, AReflectedSpellOnTheCastersOwnSideRollsTheCastersResistance) {
+  struct Case {
+    const char* what;
+    bool enemy_caster;
+    bool target_out;  // the chosen target is in Stone: re-picked
+    std::vector<std::int32_t> draws;
+    int caster_hp;  // after the landing
+  } cases[] = {
+      // Success; the re-pick, if any; the applier on the reflecting target
+      // (resistance, variance); the caster's own roll against its
+      // resistance of 10.
+      {"a member, its target in action, the roll passes", false, false, {0, 50, 0, 10}, 100 - 10},
+      {"a member, its target in action, the roll fails", false, false, {0, 50, 0, 9}, 100},
+      {"a member, its target re-picked: no roll", false, true, {0, 1, 50, 0}, 100},
+      {"an enemy, its target in action: no roll", true, false, {0, 50, 0}, 500},
+      {"an enemy, its target re-picked, the roll passes", true, true, {0, 0, 50, 0, 10}, 500 - 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Spell(24, 13, 2, 4, 7);
+    if (!c.enemy_caster) {
+      // Members 1 and 3 in action, 3 reflecting: V(2 x 10 - 10) = 10.
+      P(3)[PartyBattler::Reflect] = 1;
+      for (int i : {0, 2, 4}) P(i)[PartyBattler::Ailments + Ailment::Stone] = 1;
+      MemberCasts(1, 24, 0, c.target_out ? 0 : 3, true, false);
+    } else {
+      // Enemies 1 and 2 in action, 1 reflecting: V(2 x 8 - 10) = 6.
+      Enemy(1)[EnemyBattler::Reflect] = 1;
+      Enemy(2);
+      if (c.target_out) Enemy(0)[EnemyBattler::Ailments + Ailment::Stone] = 1;
+      EnemyDoes(2, EnemyBattler::ActMagic, 0, c.target_out ? 0 : 1, true, false);
+      E(2)[EnemyBattler::MagicId] = 24;
+    }
+    ScriptedDraws d(c.draws);
+    CastFrame();
+    EXPECT_EQ(d.Remaining(), 0u);
+    const int hp = c.enemy_caster ? E(2)[EnemyBattler::Hp] : P(1)[PartyBattler::Hp];
+    EXPECT_EQ(hp, c.caster_hp);
+    TearDown();
+  }
 }
 
 TEST_F(MagicTest, ASpellOnAllEnemiesHalvesForEveryTargetAndAgainForAGuard) {
@@ -222,24 +268,38 @@ TEST_F(MagicTest, AnHpDrainTakesItsAmountOnce) {
   EXPECT_EQ(P(1)[PartyBattler::PopUp], -12);
 }
 
-TEST_F(MagicTest, AnAllTargetSpellReflectedByOneEnemyWorksOnceOnTheCaster) {
+TEST_F(MagicTest, AnAllTargetSpellReflectedByEnemiesCostsTheCasterTheEarliestNumber) {
   Spell(12, 13, 3, 2, 6);
   Enemy(0)[EnemyBattler::MgcDef] = 0;
   Enemy(1)[EnemyBattler::Reflect] = 1;
   Enemy(2)[EnemyBattler::Reflect] = 1;
   MemberCasts(2, 12, 0, 0, false, true);
-  // Success; enemy 0: roll, V(30); the first reflector sends the spell to
-  // the caster: roll, V(3 x 10 - 10); the second adds nothing.
-  ScriptedDraws d({0, 50, 0, 50, 0});
+  // Success; the applier on every enemy, reflectors too: roll, V(30) for
+  // enemy 0, roll, V(3 x 10 - 10) for the other two.
+  ScriptedDraws d({0, 50, 0, 50, 0, 50, 0});
   CastFrame();
   EXPECT_EQ(d.Remaining(), 0u);
-  EXPECT_EQ(E(0)[EnemyBattler::Hp], 500 - 15);
+  EXPECT_EQ(E(0)[EnemyBattler::Hp], 500 - 15);  // halved for all targets
   EXPECT_EQ(E(1)[EnemyBattler::Hp], 500);
   EXPECT_EQ(E(2)[EnemyBattler::Hp], 500);
-  EXPECT_EQ(P(2)[PartyBattler::Hp], 100 - 10);
+  EXPECT_EQ(P(2)[PartyBattler::Hp], 100 - 15) << "enemy 0's number, the earliest affected";
   EXPECT_EQ(C()[BattleControl::ReflectAllFlags + 0], 1);
   EXPECT_EQ(C()[BattleControl::ReflectMarks + 1], 1);
   EXPECT_EQ(C()[BattleControl::ReflectMarks + 2], 1);
+  EXPECT_EQ(P(2)[PartyBattler::Mp], 44);
+
+  // The earliest affected enemy is the reflecting one: it takes nothing,
+  // the caster loses its number all the same.
+  SetUp();
+  Spell(12, 13, 3, 2, 6);
+  Enemy(0)[EnemyBattler::Reflect] = 1;
+  Enemy(1)[EnemyBattler::MgcDef] = 0;
+  MemberCasts(2, 12, 0, 0, false, true);
+  ScriptedDraws again({0, 50, 0, 50, 0});
+  CastFrame();
+  EXPECT_EQ(E(0)[EnemyBattler::Hp], 500);
+  EXPECT_EQ(E(1)[EnemyBattler::Hp], 500 - 15);
+  EXPECT_EQ(P(2)[PartyBattler::Hp], 100 - 10);
 }
 
 TEST_F(MagicTest, ReviveAndRestoreFindATargetThatFits) {

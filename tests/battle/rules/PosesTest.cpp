@@ -22,7 +22,8 @@ class PosesTest : public TurnEngineTest {
     at(BattleControl::ActionPhase) = phase;
     CObjectIcDXBtl rules;
     rules.UpdatePartyPoses();
-    rules.UpdateActorPoses();
+    BattleRng rng;
+    rules.UpdateActorPoses(rng);
   }
 };
 

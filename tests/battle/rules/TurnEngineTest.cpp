@@ -32,7 +32,8 @@ TEST(EnemyActionChoice, EachWeightIsItsEntrysChanceAndTheFallbackTakesTheRest) {
     std::int32_t table[32] = {};
     for (std::size_t k = 0; k < c.weights.size(); ++k) table[4 * k + 3] = c.weights[k];
     ScriptedDraws draws(c.draws);
-    EXPECT_EQ(CObjectIcDXBtl::ChooseEnemyAction(table), c.entry) << c.what;
+    BattleRng rng;
+    EXPECT_EQ(CObjectIcDXBtl::ChooseEnemyAction(rng, table), c.entry) << c.what;
     EXPECT_EQ(draws.Requests(), c.ranges) << c.what;
     EXPECT_EQ(draws.Remaining(), 0u) << c.what;
   }
@@ -47,7 +48,8 @@ TEST(TurnOrder, KeyIsSpeedWithItsSpread) {
                         {128, 0, 126, {0, 4}}, {128, 4, 130, {0, 4}}, {0, 0, 0, {0, 0}}};
   for (const auto& c : cases) {
     ScriptedDraws draws({c.draw});
-    EXPECT_EQ(CObjectIcDXBtl::TurnOrderKey(c.spd), c.key) << c.spd;
+    BattleRng rng;
+    EXPECT_EQ(CObjectIcDXBtl::TurnOrderKey(rng, c.spd), c.key) << c.spd;
     ASSERT_EQ(draws.Requests().size(), 1u);
     EXPECT_EQ(draws.Requests()[0], c.range) << c.spd;
   }
@@ -121,7 +123,8 @@ TEST_F(TurnEngineTest, RoundStartRegeneratesChoosesSortsAndTargets) {
   // to 63 from 0..1), then a member target and an enemy target for each of
   // the six enemy slots.
   ScriptedDraws draws({10, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  CObjectIcDXBtl().StartRound();
+  BattleRng rng;
+  CObjectIcDXBtl().StartRound(rng);
   EXPECT_EQ(draws.Remaining(), 0u);
   EXPECT_EQ(party(0)[PartyBattler::En], 8);
   EXPECT_EQ(party(1)[PartyBattler::En], 20);
@@ -191,7 +194,8 @@ TEST_F(TurnEngineTest, ConfusionReplacesTheCommandAndMaySwapTheSide) {
     state().PartyCommandKind[1] = BattleCommand::Guard;
     at(BattleControl::CurrentActor) = 1;
     ScriptedDraws draws(k.draws);
-    CObjectIcDXBtl().InitialiseAction();
+    BattleRng rng;
+    CObjectIcDXBtl().InitialiseAction(rng);
     EXPECT_EQ(state().PartyCommandKind[1], k.command) << k.what;
     EXPECT_EQ(party(1)[PartyBattler::OwnSide], k.own_side) << k.what;
     EXPECT_EQ(party(1)[PartyBattler::MemberTarget], k.member_target) << k.what;
@@ -204,7 +208,8 @@ TEST_F(TurnEngineTest, ConfusedMemberWhoHasEscapedDoesNothing) {
   party(1)[PartyBattler::Escaped] = 1;
   at(BattleControl::CurrentActor) = 1;
   ScriptedDraws draws({2000, 9500, 3333, 5000, 10, 0});
-  CObjectIcDXBtl().InitialiseAction();
+  BattleRng rng;
+  CObjectIcDXBtl().InitialiseAction(rng);
   EXPECT_EQ(state().PartyCommandKind[1], BattleCommand::NoAction);
 }
 
@@ -252,7 +257,8 @@ TEST_F(TurnEngineTest, AllTargetActionOnASideWithOneBattlerLeftBecomesSingle) {
   for (int s = 1; s < 5; ++s) party(s)[PartyBattler::DownFlag] = 1;
   at(BattleControl::CurrentActor) = 5;
   CObjectIcDXBtl().SetEnemyAction(0, 0, EnemyActionKind::MagicAll, 12, 0);
-  CObjectIcDXBtl().InitialiseAction();
+  BattleRng rng;
+  CObjectIcDXBtl().InitialiseAction(rng);
   EXPECT_EQ(enemy(0)[EnemyBattler::AllTargets], 0);
   EXPECT_EQ(state().ActivePartyCount, 1);
   EXPECT_EQ(state().StandingPartyCount, 1);
