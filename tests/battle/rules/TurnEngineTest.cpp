@@ -241,7 +241,8 @@ TEST_F(TurnEngineTest, ConfusedEnemyChoosesAgainFromItsTableAndMaySwapTheSide) {
     enemy(2)[EnemyBattler::MemberTarget] = -1;
     at(BattleControl::CurrentActor) = 5 + 2;
     ScriptedDraws draws(k.draws);
-    CObjectIcDXBtl().InitialiseAction();
+    BattleRng rng;
+    CObjectIcDXBtl().InitialiseAction(rng);
     EXPECT_EQ(enemy(2)[EnemyBattler::ActAttack], k.attack ? 1 : 0) << k.what;
     EXPECT_EQ(enemy(2)[EnemyBattler::ActMagic], k.attack ? 0 : 1) << k.what;
     EXPECT_EQ(enemy(2)[EnemyBattler::ActGuard], 0) << k.what;
