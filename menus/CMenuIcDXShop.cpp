@@ -352,6 +352,10 @@ void CMenuIcDX::ShopInput() {
   } else if (!x && V == kWindowClosedWaiting) {
     V = kWindowClosed;
     ResetDescription(*this);
+    // The script ends the shop on the frame after the close; a shop still
+    // running here was missed (the player turned from the keeper on that
+    // frame), and would open again at once: it ends itself.
+    st.ShopOpen = 0;
   }
 
   // The three sub-windows, each while the mode is its own.
