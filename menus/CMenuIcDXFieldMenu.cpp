@@ -205,7 +205,11 @@ void CMenuIcDX::MenuInput() {
     // A window still closing keeps closing whatever its page's conditions.
     if (pageRuns || ms.PageWindowState == kWindowClosing || ms.PageWindowState == kWindowClosedWaiting) {
       const bool padRows = page == 6 && ms.RowCursor >= 6 && ms.RowCursor <= 9;
-      const Step r = RunWindow(ms.PageWindowState, ms.PageWindowCounter, pageRuns && k.z, k.z,
+      // A member's page opens only from the member column while it is up:
+      // opened as the column shuts, it would stop half open once the column
+      // has gone, with no key left to close it.
+      const bool fromColumn = (page != 1 && page != 2 && page != 4) || ms.PartyColumnState == kWindowActive;
+      const Step r = RunWindow(ms.PageWindowState, ms.PageWindowCounter, pageRuns && fromColumn && k.z, k.z,
                                k.x && ms.TargetWindowState == 0 && ms.UseBarState == 0 && !padRows, zx);
       if (r.opened || r.closed) se0();
       if (r.reset) {
@@ -227,6 +231,7 @@ void CMenuIcDX::MenuInput() {
       const bool close = (k.x && ms.PageWindowState == 0) || (k.z && page == 7);
       const Step r = RunWindow(ms.PartyColumnState, ms.PartyColumnCounter, k.z, k.z, close, zx);
       if (r.opened || r.closed) se0();
+      if (page == 7 && r.closed && k.z) Q.QuitAnswerZ = 1;
       if (r.reset) {
         ms.PartyCursor = 0;
         ms.QuantityCursor = 0;

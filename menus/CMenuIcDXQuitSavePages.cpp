@@ -46,6 +46,10 @@ void CMenuIcDX::QuitPageStep() {
   MenuStateBlock& ms = m.MenuStateBlock;
   QuitSaveLatches& Q = g_quitSave;
   const int vh = system->ViewHeight;
+  // The Z that answers yes also closes the column (in the input); a Z while
+  // the column shrinks after an X answers nothing.
+  const bool answered = Q.QuitAnswerZ != 0;
+  Q.QuitAnswerZ = 0;
   if (Open(ms.PartyColumnState)) {
     DrawWindowFromCentre(851, vh - 224, 200, 50, &ms.PartyColumnCounter);
     DrawCursorBar(855, vh - 220 + 20 * ms.PartyCursor, 190, 20, &ms.PartyColumnCounter);
@@ -53,8 +57,7 @@ void CMenuIcDX::QuitPageStep() {
   if (ms.MainMenuCounter < 8) return;
   WorldState& st = m.State;
   if (ms.PartyColumnState == kWindowActive) st.QuestionAnswer = ms.PartyCursor;
-  // The Z that answers yes also closes the column (in the input).
-  if (ReadKeys(*system).z && ms.PartyCursor == 1 && Open(ms.PartyColumnState)) {
+  if (ReadKeys(*system).z && answered && ms.PartyCursor == 1 && Open(ms.PartyColumnState)) {
     st.QuestionAnswer = 1;
     Q.QuitPending = 1;
     st.FieldMapState.FadeOutRequest = 1;

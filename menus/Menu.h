@@ -347,6 +347,9 @@ void ResetFieldMenuLatches();  // for tests
 // files, read when the page opens and after a write rather than every frame.
 struct QuitSaveLatches {
   std::int32_t QuitPending = 0;  // 1 from the yes until the title starts
+  // 1 on the frame a Z shut the question from active: only that Z answers.
+  // A Z while the question shrinks after an X is no answer.
+  std::int32_t QuitAnswerZ = 0;
   std::int32_t SlotsRead = 0;
   std::int32_t LastPageState = 0;
   std::uint8_t SlotExists[16] = {};

@@ -1,0 +1,115 @@
+// Key sequences on the field menu that once left a window no key could end,
+// or did what the player had taken back, worked through the play-script
+// harness on a new game: each must leave the menu closable by X.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "menus/Menu.h"
+#include "tests/support/PlayScript.h"
+#include "world/MapSceneEntity.h"
+
+namespace {
+
+using testsupport::PlayOptions;
+using testsupport::PlayScript;
+
+class FieldMenuKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(); }
+  void Start() {
+    play_.reset();
+    ResetFieldMenuLatches();
+    ResetQuitSaveLatches();
+    PlayOptions o;
+    o.present = false;
+    o.sound = false;
+    play_ = std::make_unique<PlayScript>(std::move(o));
+    ASSERT_TRUE(play_->started()) << play_->why();
+    ASSERT_TRUE(play_->WaitUntil([&] { return ms().PartyColumnState == kWindowActive; }, 200));
+    Run("press Z");
+    ASSERT_TRUE(play_->WaitUntil([&] { return st().SceneId == kSceneField && st().FieldMapState.FadeLevel == 0; }, 300));
+    Run("wait 60");
+  }
+  void Run(const std::string& script) { ASSERT_TRUE(play_->Run(script)) << play_->why(); }
+  PlayScript& play() { return *play_; }
+  MapSceneEntity& world() { return play_->world(); }
+  MenuStateBlock& ms() { return world().MenuStateBlock; }
+  WorldState& st() { return world().State; }
+
+  // A, the page cursor down to `page`, Z: the page's party column (or its
+  // window) up and taking keys.
+  void OpenPage(int page) {
+    Run("press A; wait 12");
+    ASSERT_EQ(ms().MainMenuState, kWindowActive);
+    for (int i = 0; i < page; ++i) Run("press Down; wait 4");
+    ASSERT_EQ(ms().PageCursor, page);
+    Run("press Z; wait 12");
+  }
+  // X pressed until the menu has shut, at most `presses` times.
+  bool CloseByX(int presses) {
+    for (int i = 0; i < presses && ms().MainMenuState != 0; ++i)
+      if (!play().Run("press X; wait 14")) return false;
+    return ms().MainMenuState == 0;
+  }
+
+  std::unique_ptr<PlayScript> play_;
+};
+
+// Z while the member column of the magic, equipment or order page is
+// shutting: nothing opens that cannot finish, and X backs out to the field.
+// With the leader down the magic page cannot open for the leader at all.
+TEST_F(FieldMenuKeys, ZWhileTheMemberColumnClosesLeavesTheMenuClosable) {
+  struct Case {
+    int page;
+    bool leaderDown;
+    int gap;  // frames between the X and the Z
+  };
+  const Case cases[] = {{1, false, 0}, {1, false, 3}, {1, true, 0}, {1, true, 6}, {2, false, 2}, {4, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("page " + std::to_string(c.page) + (c.leaderDown ? " leader down" : "") + " gap " +
+                 std::to_string(c.gap));
+    Start();
+    if (HasFatalFailure()) return;
+    if (c.leaderDown) world().Characters[st().PartyOrder.PartyIds[0]][CharacterRecord::Hp] = 0;
+    OpenPage(c.page);
+    ASSERT_EQ(ms().PartyColumnState, kWindowActive);
+    Run("press X; wait " + std::to_string(c.gap) + "; press Z; wait 40");
+    // Every window has come to rest: none is stuck opening.
+    EXPECT_NE(ms().PageWindowState, kWindowOpening);
+    EXPECT_NE(ms().PageWindowState, kWindowOpenWaiting);
+    EXPECT_TRUE(CloseByX(4)) << "menu " << ms().MainMenuState << " column " << ms().PartyColumnState << " page "
+                             << ms().PageWindowState << " counter " << ms().PageWindowCounter;
+    EXPECT_EQ(ms().PartyColumnState, 0);
+    EXPECT_EQ(ms().PageWindowState, 0);
+  }
+}
+
+// The quit question with the cursor on yes: X takes it back, and a Z that
+// follows while the question is still shrinking quits nothing.
+TEST_F(FieldMenuKeys, ZAfterXOnTheQuitQuestionDoesNotQuit) {
+  for (int gap : {0, 1, 3, 6}) {
+    SCOPED_TRACE("gap " + std::to_string(gap));
+    Start();
+    if (HasFatalFailure()) return;
+    st().Money = 4321;
+    OpenPage(7);
+    ASSERT_EQ(ms().PartyColumnState, kWindowActive);
+    Run("press Down; wait 2");
+    ASSERT_EQ(ms().PartyCursor, 1);
+    Run("press X; wait " + std::to_string(gap) + "; press Z; wait 60");
+    EXPECT_EQ(st().SceneId, kSceneField);
+    EXPECT_EQ(st().FieldMapState.FadeOutRequest, 0);
+    EXPECT_EQ(QuitSaveLatch().QuitPending, 0);
+    EXPECT_EQ(st().Money, 4321);
+    EXPECT_TRUE(CloseByX(3));
+  }
+  // Yes itself still quits.
+  Start();
+  OpenPage(7);
+  Run("press Down; wait 2; press Z");
+  ASSERT_TRUE(play().WaitUntil([&] { return st().SceneId == kSceneTitle; }, 120));
+}
+
+}  // namespace
