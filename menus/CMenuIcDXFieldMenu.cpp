@@ -249,11 +249,12 @@ void CMenuIcDX::MenuInput() {
 
   if (active && ms.PageWindowState == kWindowActive) {
     const int entry = SelectedEntry(m);
-    const int itemId = ItemIdAt(m, entry);
     const int itemType = ItemTypeAt(m, entry);
-    // The entry under the cursor no longer holds the item the bar was
-    // opened on (used up, discarded, or another item moved in).
-    const bool emptied = page == 0 && Open(ms.UseBarState) && (itemType == 0 || itemId != L.ChosenItem);
+    // The entry under the bar has lost its item (used up or thrown away),
+    // or an item moved in that the open target window cannot use: with
+    // neither key of that window working for it, they close.
+    const bool emptied =
+        page == 0 && Open(ms.UseBarState) && (itemType == 0 || (Open(ms.TargetWindowState) && !ItemUsable(itemType)));
 
     // The target window of an item or a spell: its cursor starts on the
     // first member present when it opens, and goes home when it has shut.
@@ -300,11 +301,7 @@ void CMenuIcDX::MenuInput() {
       // 8. The use bar.
       if (ms.TargetWindowState == 0 && itemType != 0) {
         const Step r = RunWindow(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
-        if (r.opened) {
-          se0();
-          L.ChosenItem = itemId;
-        }
-        if (r.closed) se0();
+        if (r.opened || r.closed) se0();
         if (r.reset) ms.UseCursor = 0;
       }
       // 9. The yes/no box.
@@ -319,7 +316,7 @@ void CMenuIcDX::MenuInput() {
     // window above it close, with Z as with X.
     if (page == 0 && (emptied || (Open(ms.UseBarState) && itemType == 0))) {
       const bool zOrX = freshZ || k.x;
-      if (freshZ) latch |= 1;
+      bool closed = false;
       if (ms.ConfirmBoxState == 0 && Open(ms.TargetWindowState) && Open(ms.UseBarState)) {
         const Step t = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, zOrX, zx);
         const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
@@ -328,17 +325,23 @@ void CMenuIcDX::MenuInput() {
           ms.TargetColumn = 0;
         }
         if (u.reset) ms.UseCursor = 0;
+        closed = t.closed || u.closed;
       } else if (ms.TargetWindowState == 0 && Open(ms.UseBarState)) {
-        // The yes/no box first: the bar closes once the box has gone.
+        // The bar closes with its yes/no box, even while the box is still
+        // shrinking from the answer: a Z then is not lost.
+        Step c;
         if (Open(ms.ConfirmBoxState)) {
-          const Step c = RunWindow(ms.ConfirmBoxState, ms.ConfirmBoxCounter, false, k.z, zOrX, zx);
+          c = RunWindow(ms.ConfirmBoxState, ms.ConfirmBoxCounter, false, k.z, zOrX, zx);
           if (c.closed) se0();
           if (c.reset) ms.ConfirmCursor = 0;
         }
-        const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX && ms.ConfirmBoxState == 0, zx);
+        const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
         if (u.closed) se0();
         if (u.reset) ms.UseCursor = 0;
+        closed = c.closed || u.closed;
       }
+      // Only a Z that closed something is taken.
+      if (freshZ && closed) latch |= 1;
     }
   }
 

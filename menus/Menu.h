@@ -330,9 +330,6 @@ struct FieldMenuLatches {
   KeyRepeatPhase RepeatB;  // list row and target cursors
   HighlightLatch Highlight;
   std::int32_t ItemTargetAll = 0;
-  // The item id the use bar was opened on: an entry that holds another item
-  // (or none) by now closes the bar and its windows instead of being used.
-  std::int32_t ChosenItem = 0;
   // The warp: 1 from the cast until the map changes, with its caster and
   // spell. While it is pending the menu takes no input.
   std::int32_t WarpPending = 0;

@@ -373,19 +373,21 @@ TEST_F(FieldMenu, ReviveGivesOneToNineHp) {
   EXPECT_EQ(ch(41)[CharacterRecord::Ailments + Ailment::Down], 0);
 }
 
-// When the last unit runs out and the entry behind it slides under the
-// cursor, the bar and target window close on the next key; nothing is used
-// on the item that moved in.
-TEST_F(FieldMenu, UsingUpTheLastUnitClosesTheBarWhateverMovesIn) {
+// When the last unit runs out the entry behind it slides under the cursor:
+// an item the target window can use is used by the next Z, on the same
+// member; with nothing behind, or an item it cannot use (a weapon), the next
+// key closes the target window and the bar and nothing is used.
+TEST_F(FieldMenu, UsingUpTheLastUnitHandsTheWindowsToWhatMovesIn) {
   struct Case {
     const char* what;
     int next;  // the item behind, 0 none
     int key;
+    bool usedNext;
   };
-  const Case cases[] = {{"a weapon moves in, Z", kSword, Z},
-                        {"another herb moves in, Z", kIncense, Z},
-                        {"a weapon moves in, X", kSword, X},
-                        {"nothing behind, Z", 0, Z}};
+  const Case cases[] = {{"a weapon moves in, Z", kSword, Z, false},
+                        {"a party heal moves in, Z", kIncense, Z, true},
+                        {"a weapon moves in, X", kSword, X, false},
+                        {"nothing behind, Z", 0, Z, false}};
   for (const Case& c : cases) {
     ResetFieldMenuLatches();
     world().ClearMenuState();
@@ -400,17 +402,75 @@ TEST_F(FieldMenu, UsingUpTheLastUnitClosesTheBarWhateverMovesIn) {
     ASSERT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
     ASSERT_EQ(inv().Count, c.next ? 1 : 0) << c.what;
     Press(c.key);
+    if (c.usedNext) {
+      EXPECT_EQ(ms().TargetWindowState, kWindowActive) << c.what;
+      EXPECT_EQ(ms().UseBarState, kWindowActive) << c.what;
+      EXPECT_EQ(ch(40)[CharacterRecord::Hp], 60) << c.what;
+      EXPECT_EQ(ch(41)[CharacterRecord::Hp], 30) << c.what;
+      EXPECT_EQ(inv().Quantities[0], 4) << c.what;
+      Press(X);
+    } else {
+      EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
+      if (c.next) {
+        EXPECT_EQ(inv().Quantities[0], 5) << c.what;
+      }
+    }
     EXPECT_EQ(ms().TargetWindowState, 0) << c.what;
+    if (c.usedNext) Press(X);
     EXPECT_EQ(ms().UseBarState, 0) << c.what;
     EXPECT_EQ(ms().PageWindowState, kWindowActive) << c.what;
-    EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
-    if (c.next) {
-      EXPECT_EQ(inv().Quantities[0], 5) << c.what;
-    }
     Press(X);
     ASSERT_EQ(ms().PageWindowState, 0) << c.what;
     Press(X);
   }
+}
+
+// Throwing the whole stack away slides the next entry under the bar: the
+// bar stays, drawn with its labels, over the item that moved in, and works
+// on it. With nothing behind, a Z while the yes/no box still shrinks closes
+// the bar; it is not taken for nothing.
+TEST_F(FieldMenu, DiscardingAStackLeavesTheBarOverTheNextItem) {
+  Give({{kHerb, 3}, {kAntidote, 2}});
+  OpenPage(0);
+  Press(Z);
+  Press(0, Right);
+  Press(0, Right);
+  ASSERT_EQ(ms().UseCursor, 2);
+  Press(Z);
+  Press(0, Right);
+  Press(Z);  // yes: the herbs go
+  ASSERT_EQ(inv().Count, 1);
+  ASSERT_EQ(inv().Entries[0].ItemId, kAntidote);
+  EXPECT_EQ(ms().ConfirmBoxState, 0);
+  EXPECT_EQ(ms().UseBarState, kWindowActive);
+  Frame(0, 0, true);
+  EXPECT_TRUE(HasQuadAt(*g_game->dx_gr, 308, 684, 519, 32)) << "the bar's window is not drawn";
+  // Its cursor still moves, and Discard one now asks about the antidote.
+  Press(0, Left);
+  EXPECT_EQ(ms().UseCursor, 1);
+  Press(Z);
+  EXPECT_EQ(ms().ConfirmBoxState, kWindowActive);
+  Press(0, Right);
+  Press(Z);
+  EXPECT_EQ(inv().Quantities[0], 1);
+  Press(X);
+  EXPECT_EQ(ms().UseBarState, 0);
+
+  // The last of it thrown away, and Z pressed again while the box shrinks.
+  Give({{kAntidote, 1}});
+  Press(Z);
+  Press(0, Right);
+  Press(Z);
+  Press(0, Right);
+  Frames(1, Z);  // yes
+  ASSERT_EQ(inv().Count, 0);
+  Frames(2);
+  ASSERT_EQ(ms().ConfirmBoxState, kWindowClosing);
+  Frames(1, Z);  // the next Z, the box not yet gone
+  Frames(14);
+  EXPECT_EQ(ms().ConfirmBoxState, 0);
+  EXPECT_EQ(ms().UseBarState, 0) << "the Z was taken but closed nothing";
+  EXPECT_EQ(ms().PageWindowState, kWindowActive);
 }
 
 TEST_F(FieldMenu, EntriesPastTheCountAreEmpty) {
