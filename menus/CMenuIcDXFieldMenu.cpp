@@ -583,7 +583,7 @@ int CMenuIcDX::MenuFrame() {
       if (page == 6) ConfigPageDraw();
     }
   }
-  if (page == 8 && bodies && Open(ms.PageWindowState)) SavePageDraw();
+  if (page == 8 && bodies && Open(ms.PageWindowState)) DrawSaveSlotList();
 
   // 14. The status lines of the party panel.
   for (int s = 0; s < kPartySlots; ++s) {
@@ -628,7 +628,7 @@ int CMenuIcDX::MenuFrame() {
     }
   }
   if (page == 8 && bodies && Open(ms.PageWindowState)) {
-    SavePageTimesDraw();
+    DrawSaveSlotTimes();
   }
 
   // 16. Money.

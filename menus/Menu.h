@@ -156,8 +156,6 @@ class CMenuIcDX : public Menu {
   void ConfigPageDraw();
   void QuitPageStep();  // leaving for the title once answered
   bool SavePageStep();
-  void SavePageDraw();
-  void SavePageTimesDraw();
   void CharacterUpkeep();
   // Field menu text: a glyph run of n units, 20 px apart, and a fixed-width
   // run of ASCII characters from texture slot 6, 10 px apart.
@@ -339,18 +337,13 @@ struct FieldMenuLatches {
 FieldMenuLatches& FieldMenuLatch();
 void ResetFieldMenuLatches();  // for tests
 
-// What the quit and save pages keep between frames (not saved, not cleared
-// by the world resets): the quit's fade, and the save grid's view of the
-// files, read when the page opens and after a write rather than every frame.
+// What the quit page keeps between frames (not saved, not cleared by the
+// world resets): the quit's fade.
 struct QuitSaveLatches {
   std::int32_t QuitPending = 0;  // 1 from the yes until the title starts
   // 1 on the frame a Z shut the question from active: only that Z answers.
   // A Z while the question shrinks after an X is no answer.
   std::int32_t QuitAnswerZ = 0;
-  std::int32_t SlotsRead = 0;
-  std::int32_t LastPageState = 0;
-  std::uint8_t SlotExists[16] = {};
-  std::uint8_t SlotDamaged[16] = {};
 };
 QuitSaveLatches& QuitSaveLatch();
 
