@@ -696,14 +696,7 @@ void CMenuIcDX::DrawHelpText(int which, int isSpell, int mode) {
       DrawTypewriterText(1, ox, oy, isSpell);
     }
   }
-  if (t.CompletionFlag != 0) {
-    const int b = t.BlinkCounter;
-    t.BlinkCounter = (b + 1) % 48;
-    if (t.BlinkCounter < 30) {
-      const int bob = b < 30 ? b / 6 : 8 - b / 6;
-      const int bx = mode != 0 ? 1039 : 1150;
-      const int by = mode != 0 ? 90 : (which == 1 && isSpell == 0 ? 290 : 50);
-      DrawMessage(12, bx, by + bob);
-    }
-  }
+  // The end mark: the items and spells box (1), the shop's (2), the
+  // equipment list's (3).
+  if (t.CompletionFlag != 0) DrawBlinkMark(mode != 0 ? 2 : which == 1 && isSpell == 0 ? 3 : 1);
 }

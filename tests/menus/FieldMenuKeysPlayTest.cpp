@@ -3,11 +3,17 @@
 // harness on a new game: each must leave the menu closable by X.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/Game.h"
 #include "menus/Menu.h"
+#include "tests/menus/QueuedQuads.h"
 #include "tests/support/PlayScript.h"
+#include "tests/support/TestSupport.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
@@ -52,6 +58,36 @@ class FieldMenuKeys : public ::testing::Test {
     for (int i = 0; i < presses && ms().MainMenuState != 0; ++i)
       if (!play().Run("press X; wait 14")) return false;
     return ms().MainMenuState == 0;
+  }
+
+  // With TAMSI_SCREENSHOTS=DIR set, the next frame is drawn and written as
+  // DIR/name.png for a look at it.
+  void Shot(const char* name) {
+    const char* dir = std::getenv("TAMSI_SCREENSHOTS");
+    if (!dir) return;
+    play().SetPresenting(true);
+    play().Frames(1);
+    const std::vector<std::uint32_t>& px = play().Screen();
+    const std::string path = std::string(dir) + "/" + name + ".png";
+    EXPECT_TRUE(testsupport::WritePng(path, px, 1280, static_cast<int>(px.size()) / 1280)) << path;
+    play().SetPresenting(false);
+  }
+  // Over one blink period once the description is typed out: the places
+  // (x, y) of the 25 x 12 end marks queued, and whether a mark of another
+  // size stood at x.
+  std::set<std::pair<int, int>> EndMarks(int x, bool* otherSize) {
+    EXPECT_TRUE(play().WaitUntil([&] { return world().Data.TalkTextState.CompletionFlag == 1; }, 900));
+    std::set<std::pair<int, int>> at;
+    *otherSize = false;
+    for (int f = 0; f < 48; ++f) {
+      play().Frames(1);
+      for (const menutest::QueuedQuad& q : menutest::QueuedQuads(*play().game().dx_gr)) {
+        if (q.x != x) continue;
+        if (q.w == 25 && q.h == 12) at.insert({q.x, q.y});
+        else if (q.w == 25 && q.h == 25) *otherSize = true;
+      }
+    }
+    return at;
   }
 
   std::unique_ptr<PlayScript> play_;
@@ -110,6 +146,36 @@ TEST_F(FieldMenuKeys, ZAfterXOnTheQuitQuestionDoesNotQuit) {
   OpenPage(7);
   Run("press Down; wait 2; press Z");
   ASSERT_TRUE(play().WaitUntil([&] { return st().SceneId == kSceneTitle; }, 120));
+}
+
+// The description box's end mark blinks at its place, 25 x 12, bobbing down
+// 0..4 pixels: over the items list at (1150, 50), over the equipment list at
+// (1150, 290).
+TEST_F(FieldMenuKeys, TheDescriptionEndMarkBlinksAtItsPlace) {
+  Inventory& inv = world().Data.Inventory;
+  inv.Count = 2;
+  inv.Entries[0] = {0, 1};  // herbs
+  inv.Quantities[0] = 3;
+  inv.Entries[1] = {1, 21};  // a weapon
+  inv.Quantities[1] = 1;
+  OpenPage(0);
+  ASSERT_EQ(ms().PageWindowState, kWindowActive);
+  bool other = false;
+  std::set<std::pair<int, int>> marks = EndMarks(1150, &other);
+  EXPECT_FALSE(other);
+  ASSERT_FALSE(marks.empty()) << "no end mark over the items list";
+  for (const auto& [x, y] : marks) EXPECT_TRUE(y >= 50 && y <= 54) << y;
+  EXPECT_EQ(marks.size(), 5u);  // the five steps of its bob
+  Shot("field-menu-items");
+  Run("press X; wait 14; press Down; wait 4; press Down; wait 4; press Z; wait 14; press Z; wait 14; press Z; "
+      "wait 14");
+  ASSERT_EQ(ms().PageCursor, 2);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  marks = EndMarks(1150, &other);
+  EXPECT_FALSE(other);
+  ASSERT_FALSE(marks.empty()) << "no end mark over the equipment list";
+  for (const auto& [x, y] : marks) EXPECT_TRUE(y >= 290 && y <= 294) << y;
+  Shot("field-menu-equip-list");
 }
 
 }  // namespace
