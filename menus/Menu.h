@@ -347,14 +347,6 @@ struct QuitSaveLatches {
 };
 QuitSaveLatches& QuitSaveLatch();
 
-// What the configuration page keeps between frames (not saved, not cleared
-// by the world resets): whether left or right was held on the screen-mode
-// row last frame.
-struct ConfigPageLatches {
-  bool ScreenKeyHeld = false;
-};
-ConfigPageLatches& ConfigPageLatch();
-void ResetConfigPageLatches();  // for tests
 void ResetQuitSaveLatches();  // for tests
 
 // The file name of save slot s (0..15): "save0001.dat" .. "save0016.dat".

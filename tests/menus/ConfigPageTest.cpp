@@ -15,7 +15,6 @@ class ConfigPage : public MenuPages {
  protected:
   void SetUp() override {
     MenuPages::SetUp();
-    ResetConfigPageLatches();
     for (int k = 0; k < 4; ++k) {
       sys().Input.PadMap[k] = static_cast<std::uint8_t>(k);
       sys().ConfigValues[6 + k] = k;
@@ -81,8 +80,10 @@ TEST_F(ConfigPage, NoWaitTurnsVsyncOnAndItStaysOn) {
   EXPECT_EQ(sys().ConfigValues[1], 1);
 }
 
-// The shell's switch answers each request by writing the new mode back.
-TEST_F(ConfigPage, TheScreenModeSwitchesOncePerPressHoweverLongHeld) {
+// The shell's switch answers each request by writing the new mode (0 or
+// -1) back into the row, so every step of the key, its repeats included,
+// switches the mode once: a held key repeats at frames 1, 49, 52, 55, 58.
+TEST_F(ConfigPage, EveryStepOfTheKeySwitchesTheScreenMode) {
   int switches = 0;
   auto frame = [&](int directions) {
     Frame(0, directions);
@@ -93,25 +94,32 @@ TEST_F(ConfigPage, TheScreenModeSwitchesOncePerPressHoweverLongHeld) {
       sys().FullScreenToggleRequest = 0;
     }
   };
-  for (int i = 0; i < 200; ++i) frame(Right);
+  frame(Right);
+  for (int i = 0; i < 5; ++i) frame(0);
   EXPECT_EQ(switches, 1);
   EXPECT_EQ(sys().FullScreen, -1);
-  for (int i = 0; i < 5; ++i) frame(0);
-  for (int i = 0; i < 3; ++i) frame(Left);
+  for (int i = 0; i < 5; ++i) frame(Left);
   for (int i = 0; i < 5; ++i) frame(0);
   EXPECT_EQ(switches, 2);
   EXPECT_EQ(sys().FullScreen, 0);
+  for (int i = 0; i < 60; ++i) frame(Right);
+  for (int i = 0; i < 5; ++i) frame(0);
+  EXPECT_EQ(switches, 7);
+  EXPECT_EQ(sys().FullScreen, -1);  // an odd number of steps
 }
 
-TEST_F(ConfigPage, APadButtonTakenForASecondFunctionSwapsWithTheFirst) {
-  ToRow(7);      // cancel, button 1
-  Steps(1, Right);  // to 2, which the menu button had
+// A pad button is given to the function chosen, even when another function
+// has it too; the other keeps it. Choices 4-9 select no button.
+TEST_F(ConfigPage, APadButtonIsAssignedAsChosen) {
+  ToRow(7);         // cancel, button 1
+  Steps(1, Right);  // to 2, which the menu button has
   EXPECT_EQ(sys().Input.PadMap[1], 2);
-  EXPECT_EQ(sys().Input.PadMap[2], 1);
-  EXPECT_EQ(sys().ConfigValues[8], 1);
-  Steps(3, Right);  // 5: no face button, nothing to swap
+  EXPECT_EQ(sys().Input.PadMap[2], 2);
+  EXPECT_EQ(sys().ConfigValues[7], 2);
+  EXPECT_EQ(sys().ConfigValues[8], 2);
+  Steps(3, Right);  // 5: no face button
   EXPECT_EQ(sys().Input.PadMap[1], 5);
-  EXPECT_EQ(sys().Input.PadMap[2], 1);
+  EXPECT_EQ(sys().Input.PadMap[2], 2);
   Press(X);  // X cannot close the page on a pad row
   EXPECT_EQ(ms().PageWindowState, kWindowActive);
 }
@@ -128,7 +136,7 @@ TEST_F(ConfigPage, SettingsGiveTheirGameIniBytesAndDamagedVolumesAreClamped) {
   Press(0, Down);
   Steps(12, Right);  // effects 12
   Press(0, Down);
-  Steps(3, Right);  // confirm to Y (3), each step swapping with the function it took from
+  Steps(3, Right);  // confirm to Y (3); the others keep theirs
   CLoadFile files;
   const std::u16string path = dir_.game_path() + u"Game.ini";
   ASSERT_TRUE(files.WriteGameIni(path.c_str()));
@@ -138,7 +146,7 @@ TEST_F(ConfigPage, SettingsGiveTheirGameIniBytesAndDamagedVolumesAreClamped) {
   EXPECT_EQ(b[3], 1);
   EXPECT_EQ(b[18], 2);
   EXPECT_EQ(b[20], 1);
-  EXPECT_EQ(b.substr(24, 4), std::string("\x03\x00\x01\x02", 4));
+  EXPECT_EQ(b.substr(24, 4), std::string("\x03\x01\x02\x03", 4));
   EXPECT_EQ(b[34], 7);
   EXPECT_EQ(b[35], 12);
 
