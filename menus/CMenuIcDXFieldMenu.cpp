@@ -84,37 +84,6 @@ std::int32_t StepPresent(const MapSceneEntity& m, std::int32_t slot, int step) {
 
 std::int32_t Wrap(std::int32_t v, int step, int n) { return (v + step + n) % n; }
 
-// The opening and closing steps of a window whose opening, closing and
-// reset conditions the caller has worked out: what happened.
-struct Step {
-  bool opened = false, closed = false, reset = false;
-};
-Step RunWindow(std::int32_t& state, std::int32_t& counter, bool open, bool openKeyHeld, bool close, bool zOrX) {
-  Step r;
-  if (state == kWindowClosed && open) {
-    r.opened = true;
-    state = kWindowOpening;
-  }
-  if (state == kWindowOpening) {
-    if (counter < 8) ++counter;
-    else state = kWindowOpenWaiting;
-  } else if (state == kWindowOpenWaiting && !openKeyHeld) {
-    state = kWindowActive;
-  }
-  if (state == kWindowActive && close) {
-    r.closed = true;
-    state = kWindowClosing;
-  }
-  if (state == kWindowClosing) {
-    if (counter > 0) --counter;
-    else state = kWindowClosedWaiting;
-  } else if (state == kWindowClosedWaiting && !zOrX) {
-    state = kWindowClosed;
-    r.reset = true;
-  }
-  return r;
-}
-
 }  // namespace
 
 FieldMenuLatches& FieldMenuLatch() { return g_latches; }
@@ -209,7 +178,7 @@ void CMenuIcDX::MenuInput() {
       // opened as the column shuts, it would stop half open once the column
       // has gone, with no key left to close it.
       const bool fromColumn = (page != 1 && page != 2 && page != 4) || ms.PartyColumnState == kWindowActive;
-      const Step r = RunWindow(ms.PageWindowState, ms.PageWindowCounter, pageRuns && fromColumn && k.z, k.z,
+      const WindowStepResult r = StepWindowState(ms.PageWindowState, ms.PageWindowCounter, pageRuns && fromColumn && k.z, k.z,
                                k.x && ms.TargetWindowState == 0 && ms.UseBarState == 0 && !padRows, zx);
       if (r.opened || r.closed) se0();
       if (r.reset) {
@@ -229,7 +198,7 @@ void CMenuIcDX::MenuInput() {
         L.PartyColumnPicked = 1;
       }
       const bool close = (k.x && ms.PageWindowState == 0) || (k.z && page == 7);
-      const Step r = RunWindow(ms.PartyColumnState, ms.PartyColumnCounter, k.z, k.z, close, zx);
+      const WindowStepResult r = StepWindowState(ms.PartyColumnState, ms.PartyColumnCounter, k.z, k.z, close, zx);
       if (r.opened || r.closed) se0();
       if (page == 7 && r.closed && k.z) Q.QuitAnswerZ = 1;
       if (r.reset) {
@@ -242,7 +211,7 @@ void CMenuIcDX::MenuInput() {
     // 4. The equipment page's item list.
     if (page == 2 && ((ms.PartyColumnState == 4 && ms.PageWindowState == 4 && Present(m, ms.PartyCursor)) ||
                       Open(ms.TargetWindowState))) {
-      const Step r = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
+      const WindowStepResult r = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
       if (r.opened || r.closed) se0();
     }
   }
@@ -270,7 +239,7 @@ void CMenuIcDX::MenuInput() {
         if (s >= 0) ms.TargetCursor = s;
         L.TargetPicked = 1;
       }
-      const Step r = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
+      const WindowStepResult r = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
       if (r.opened || r.closed) se0();
       if (r.reset) resetTarget();
     };
@@ -288,7 +257,7 @@ void CMenuIcDX::MenuInput() {
       } else if (Open(ms.TargetWindowState)) {
         // Not affordable any more (or nothing castable under the cursor):
         // Z backs out like X.
-        const Step st = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, freshZ || k.x, zx);
+        const WindowStepResult st = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, freshZ || k.x, zx);
         if (st.closed) {
           se0();
           if (freshZ) latch |= 1;
@@ -300,14 +269,14 @@ void CMenuIcDX::MenuInput() {
     if (page == 0 && !emptied) {
       // 8. The use bar.
       if (ms.TargetWindowState == 0 && itemType != 0) {
-        const Step r = RunWindow(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
+        const WindowStepResult r = StepWindowState(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
         if (r.opened || r.closed) se0();
         if (r.reset) ms.UseCursor = 0;
       }
       // 9. The yes/no box.
       if (ms.TargetWindowState == 0 && ms.UseBarState == 4 && (ms.UseCursor == 1 || ms.UseCursor == 2) &&
           itemType != 0) {
-        const Step r = RunWindow(ms.ConfirmBoxState, ms.ConfirmBoxCounter, k.z, k.z, k.x, zx);
+        const WindowStepResult r = StepWindowState(ms.ConfirmBoxState, ms.ConfirmBoxCounter, k.z, k.z, k.x, zx);
         if (r.opened || r.closed) se0();
         if (r.reset) ms.ConfirmCursor = 0;
       }
@@ -318,8 +287,8 @@ void CMenuIcDX::MenuInput() {
       const bool zOrX = freshZ || k.x;
       bool closed = false;
       if (ms.ConfirmBoxState == 0 && Open(ms.TargetWindowState) && Open(ms.UseBarState)) {
-        const Step t = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, zOrX, zx);
-        const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
+        const WindowStepResult t = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, zOrX, zx);
+        const WindowStepResult u = StepWindowState(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
         if (t.reset) {
           ms.TargetCursor = 0;
           ms.TargetColumn = 0;
@@ -329,13 +298,13 @@ void CMenuIcDX::MenuInput() {
       } else if (ms.TargetWindowState == 0 && Open(ms.UseBarState)) {
         // The bar closes with its yes/no box, even while the box is still
         // shrinking from the answer: a Z then is not lost.
-        Step c;
+        WindowStepResult c;
         if (Open(ms.ConfirmBoxState)) {
-          c = RunWindow(ms.ConfirmBoxState, ms.ConfirmBoxCounter, false, k.z, zOrX, zx);
+          c = StepWindowState(ms.ConfirmBoxState, ms.ConfirmBoxCounter, false, k.z, zOrX, zx);
           if (c.closed) se0();
           if (c.reset) ms.ConfirmCursor = 0;
         }
-        const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
+        const WindowStepResult u = StepWindowState(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
         if (u.closed) se0();
         if (u.reset) ms.UseCursor = 0;
         closed = c.closed || u.closed;

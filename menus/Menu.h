@@ -26,16 +26,17 @@ constexpr std::int32_t kWindowClosing = 8;      // counter falls by 1 a frame
 constexpr std::int32_t kWindowClosedWaiting = 16;  // until Z and X are both up
 constexpr std::int32_t kWindowLocked = -1;      // another top-level window is open
 
-// The common window step, for a window with no conditions of its own: what
-// happened this frame.
 // One frame of a blinking mark (the talk window's and the battle's): its
 // bob and its step; false while the mark is hidden.
 bool StepBlinkMark(TalkTextState& t, int& bob);
 
+// The common window step of the field menu's windows, whose callers have
+// worked out the opening, closing and key conditions: what happened this
+// frame. A window that turns active may close in the same frame.
 struct WindowStepResult {
   bool opened = false;  // closed -> opening (the caller plays sound 0)
   bool closed = false;  // active -> closing (sound 0)
-  bool shut = false;    // the counter reached 0: the caller's resets
+  bool reset = false;   // closed waiting -> closed: the caller's resets
 };
 WindowStepResult StepWindowState(std::int32_t& state, std::int32_t& counter, bool open_condition,
                                  bool opening_key_held, bool close_condition, bool z_or_x_held);
