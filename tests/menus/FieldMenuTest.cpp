@@ -473,6 +473,134 @@ TEST_F(FieldMenu, DiscardingAStackLeavesTheBarOverTheNextItem) {
   EXPECT_EQ(ms().PageWindowState, kWindowActive);
 }
 
+// The field effects of the item types on one member (slot 1) and on the
+// whole party: what each changes, and that it is used up only when it did
+// something.
+TEST_F(FieldMenu, EachItemTypeWorksItsEffectOnTheField) {
+  constexpr int kItem = 12;
+  const int A = CharacterRecord::Ailments;
+  struct Case {
+    const char* what;
+    int type, value;
+    std::vector<std::pair<int, int>> before41, after41;  // field, value on member 41
+    std::vector<std::pair<int, int>> before40, after40;
+    bool used;
+  };
+  const Case cases[] = {
+      {"4 restores MP", 4, 3, {{CharacterRecord::Mp, 1}}, {{CharacterRecord::Mp, 4}}, {}, {}, true},
+      {"4 on full MP", 4, 3, {}, {{CharacterRecord::Mp, 5}}, {}, {}, false},
+      {"6 wakes", 6, 0, {{A + Ailment::Sleep, 1}}, {{A + Ailment::Sleep, 0}}, {}, {}, true},
+      {"6 not on the stoned", 6, 0, {{A + Ailment::Sleep, 1}, {A + Ailment::Stone, 1}}, {{A + Ailment::Sleep, 1}}, {},
+       {}, false},
+      {"7 frees", 7, 0, {{A + Ailment::Paralysis, 1}}, {{A + Ailment::Paralysis, 0}}, {}, {}, true},
+      {"9 clears the head", 9, 0, {{A + Ailment::Confusion, 1}}, {{A + Ailment::Confusion, 0}}, {}, {}, true},
+      {"10 gives the voice back", 10, 0, {{A + Ailment::Silence, 1}}, {{A + Ailment::Silence, 0}}, {}, {}, true},
+      {"10 without silence", 10, 0, {{A + Ailment::Poison, 1}}, {{A + Ailment::Poison, 1}}, {}, {}, false},
+      {"11 clears all six", 11, 0, {{A + Ailment::Poison, 1}, {A + Ailment::Sleep, 1}},
+       {{A + Ailment::Poison, 0}, {A + Ailment::Sleep, 0}}, {}, {}, true},
+      {"13 restores the fallen", 13, 0, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}, {CharacterRecord::Mp, 0}},
+       {{CharacterRecord::Hp, 100}, {A + Ailment::Down, 0}, {CharacterRecord::Mp, 5}}, {}, {}, true},
+      {"19 restores everyone", 19, 0, {{A + Ailment::Poison, 1}}, {{A + Ailment::Poison, 0}},
+       {{CharacterRecord::Hp, 10}}, {{CharacterRecord::Hp, 100}}, true},
+      {"20 heals the living", 20, 20, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}}, {{CharacterRecord::Hp, 0}},
+       {{CharacterRecord::Hp, 10}}, {{CharacterRecord::Hp, 30}}, true},
+      {"20 with nobody hurt", 20, 20, {}, {{CharacterRecord::Hp, 100}}, {}, {{CharacterRecord::Hp, 100}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ItemRecord& r = world().Data.ItemRecords[kItem];
+    r[ItemRecord::Index] = kItem;
+    r[ItemRecord::Type] = c.type;
+    r[ItemRecord::Value] = c.value;
+    r[ItemRecord::UsedUp] = 1;
+    for (const auto& [f, v] : c.before41) ch(41)[f] = v;
+    for (const auto& [f, v] : c.before40) ch(40)[f] = v;
+    Give({{kItem, 2}});
+    OpenPage(0);
+    Press(Z);
+    Press(Z);
+    ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+    Press(0, Down);  // slot 1 (ignored by the whole-party types)
+    Press(Z);
+    for (const auto& [f, v] : c.after41) EXPECT_EQ(ch(41)[f], v) << "member 41 field " << f;
+    for (const auto& [f, v] : c.after40) EXPECT_EQ(ch(40)[f], v) << "member 40 field " << f;
+    EXPECT_EQ(inv().Quantities[0], c.used ? 1 : 2);
+  }
+}
+
+// The field effects of the spell types on one member (slot 1), cast by
+// member 40 (magic 20) with a spell of power 1 that costs 1 MP; a spell that
+// does nothing costs nothing.
+TEST_F(FieldMenu, EachSpellTypeWorksItsEffectOnTheField) {
+  constexpr int kSpell = 20;  // not one of the whole-party spells
+  const int A = CharacterRecord::Ailments;
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<std::pair<int, int>> before, after;  // on member 41
+    bool paid;
+  };
+  const Case cases[] = {
+      {"3 restores MP, capped", 3, {{CharacterRecord::Mp, 1}}, {{CharacterRecord::Mp, 5}}, true},
+      {"4 poison", 4, {{A + Ailment::Poison, 1}}, {{A + Ailment::Poison, 0}}, true},
+      {"5 paralysis", 5, {{A + Ailment::Paralysis, 1}}, {{A + Ailment::Paralysis, 0}}, true},
+      {"6 sleep", 6, {{A + Ailment::Sleep, 1}}, {{A + Ailment::Sleep, 0}}, true},
+      {"7 silence", 7, {{A + Ailment::Silence, 1}}, {{A + Ailment::Silence, 0}}, true},
+      {"7 not on the stoned", 7, {{A + Ailment::Silence, 1}, {A + Ailment::Stone, 1}}, {{A + Ailment::Silence, 1}},
+       false},
+      {"8 stone", 8, {{A + Ailment::Stone, 1}}, {{A + Ailment::Stone, 0}}, true},
+      {"9 confusion", 9, {{A + Ailment::Confusion, 1}}, {{A + Ailment::Confusion, 0}}, true},
+      {"10 all six, stone too", 10, {{A + Ailment::Stone, 1}, {A + Ailment::Sleep, 1}},
+       {{A + Ailment::Stone, 0}, {A + Ailment::Sleep, 0}}, true},
+      {"11 not on the living", 11, {}, {{CharacterRecord::Hp, 100}}, false},
+      {"12 full HP, MP kept", 12, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}, {CharacterRecord::Mp, 2}},
+       {{CharacterRecord::Hp, 100}, {A + Ailment::Down, 0}, {CharacterRecord::Mp, 2}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    MagicRecord& r = world().Data.MagicRecords[kSpell];
+    r[MagicRecord::Index] = kSpell;
+    r[MagicRecord::Type] = c.type;
+    r[MagicRecord::Power] = 1;
+    r[MagicRecord::MpCost] = 1;
+    Learn(40, {kSpell});
+    for (const auto& [f, v] : c.before) ch(41)[f] = v;
+    OpenPage(1);
+    Press(Z);         // caster 40, who knows the heal too
+    Press(0, Right);  // the spell, after the heal
+    ASSERT_EQ(world().Data.LearnedSkills.Lists[40][1].SpellId, kSpell);
+    Press(Z);
+    ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+    Press(0, Down);
+    ASSERT_EQ(ms().TargetCursor, 1);
+    Press(Z);
+    for (const auto& [f, v] : c.after) EXPECT_EQ(ch(41)[f], v) << "field " << f;
+    EXPECT_EQ(ch(40)[CharacterRecord::Mp], c.paid ? 4 : 5);
+  }
+  // Revival: exactly 0 HP with Down, back with 1..9.
+  TearDown();
+  SetUp();
+  MagicRecord& r = world().Data.MagicRecords[kSpell];
+  r[MagicRecord::Type] = 11;
+  r[MagicRecord::MpCost] = 1;
+  Learn(40, {kSpell});
+  ch(41)[CharacterRecord::Hp] = 0;
+  ch(41)[A + Ailment::Down] = 1;
+  OpenPage(1);
+  Press(Z);
+  Press(0, Right);
+  Press(Z);
+  Press(0, Down);
+  Press(Z);
+  EXPECT_GE(ch(41)[CharacterRecord::Hp], 1);
+  EXPECT_LE(ch(41)[CharacterRecord::Hp], 9);
+  EXPECT_EQ(ch(41)[A + Ailment::Down], 0);
+}
+
 TEST_F(FieldMenu, EntriesPastTheCountAreEmpty) {
   Give({{kHerb, 2}});
   // A stale entry past the count, as a careless removal would leave it.
