@@ -148,6 +148,35 @@ TEST_F(FieldMenuKeys, ZAfterXOnTheQuitQuestionDoesNotQuit) {
   ASSERT_TRUE(play().WaitUntil([&] { return st().SceneId == kSceneTitle; }, 120));
 }
 
+// The order page swaps an absent member into the leader's place: the leader
+// picture on the field becomes the earliest present member's (the second
+// slot's), the panel's top place is blank, and the game goes on.
+TEST_F(FieldMenuKeys, AnAbsentMemberSwappedIntoTheLeadPlaceHandsThePictureOn) {
+  PartyOrder& party = st().PartyOrder;
+  const int leader = party.PartyIds[0], second = party.PartyIds[1], away = party.PartyIds[3];
+  ASSERT_NE(party.Absent[away], 0);
+  ASSERT_EQ(party.Absent[second], 0);
+  PictureNameTable& pictures = world().Tables.PictureNameTable;
+  constexpr int kLeaderPictures = 24;  // the picture list's entry of character c is 24 + c
+  OpenPage(4);
+  ASSERT_EQ(ms().PartyColumnState, kWindowActive);
+  Run("press Z; wait 12");
+  ASSERT_EQ(ms().PageWindowState, kWindowActive);
+  Run("press Down; wait 4; press Down; wait 4; press Down; wait 4");
+  ASSERT_EQ(ms().RowCursor, 3);
+  Run("press Z; wait 30");
+  EXPECT_EQ(party.PartyIds[0], away);
+  EXPECT_EQ(party.PartyIds[3], leader);
+  EXPECT_EQ(ms().PartyColumnState, 0);
+  EXPECT_EQ(ms().PageWindowState, 0);
+  EXPECT_EQ(std::u16string(pictures.Loaded[kLeaderPictures + second]),
+            std::u16string(pictures.Wanted[kLeaderPictures + second]));
+  Shot("order-absent-leader");
+  EXPECT_TRUE(CloseByX(3));
+  EXPECT_TRUE(play().Frames(30));
+  EXPECT_EQ(st().SceneId, kSceneField);
+}
+
 // The description box's end mark blinks at its place, 25 x 12, bobbing down
 // 0..4 pixels: over the items list at (1150, 50), over the equipment list at
 // (1150, 290).

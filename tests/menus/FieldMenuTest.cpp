@@ -680,6 +680,44 @@ TEST_F(FieldMenu, AnAttackSpellOpensNoTargetWindow) {
 
 // The warp once cast goes on to the map change, whatever is pressed; a
 // warp left pending when the game is reset never fires in the next.
+// The warp is cast only on a screen fully faded in: while it is partly dark
+// (a fade still running) Z does nothing and costs nothing.
+TEST_F(FieldMenu, TheWarpNeedsTheScreenFadedIn) {
+  OpenPage(1);
+  Press(Z);
+  Press(0, Down);  // row 1: spell 9
+  Press(Z);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  world().State.FieldMapState.FadeLevel = 40;
+  Press(Z);
+  EXPECT_EQ(FieldMenuLatch().WarpPending, 0);
+  EXPECT_EQ(world().State.FieldMapState.FadeOutRequest, 0);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 5);
+  world().State.FieldMapState.FadeLevel = 0;
+  Press(Z);
+  EXPECT_EQ(FieldMenuLatch().WarpPending, 1);
+  EXPECT_EQ(world().State.FieldMapState.FadeOutRequest, 1);
+}
+
+// A member in Stone, or one gone from the party while the column is up,
+// opens no equipment page.
+TEST_F(FieldMenu, TheEquipmentPageRefusesAStonedOrAbsentMember) {
+  for (bool stone : {true, false}) {
+    SCOPED_TRACE(stone ? "stone" : "absent");
+    TearDown();
+    SetUp();
+    if (stone) ch(40)[CharacterRecord::Ailments + Ailment::Stone] = 1;
+    OpenPage(2);
+    ASSERT_EQ(ms().PartyColumnState, kWindowActive);
+    ASSERT_EQ(ms().PartyCursor, 0);
+    if (!stone) world().State.PartyOrder.Absent[40] = 1;
+    Press(Z);
+    EXPECT_EQ(ms().PageWindowState, 0);
+    Press(X);
+    EXPECT_EQ(ms().PartyColumnState, 0);
+  }
+}
+
 TEST_F(FieldMenu, AWarpLeftPendingByAResetGameNeverFires) {
   testsupport::MessageCapture boxes;
   OpenPage(1);
