@@ -120,7 +120,9 @@ TEST_F(TitlePlay, TheTitleScrollsBobsAndMarksTheChosenItem) {
       }
       ASSERT_GE(scroll, 0) << "no background";
       EXPECT_TRUE(menutest::HasQuadAt(gr, 16, scroll - 768, 1536, 768));
-      if (lastScroll >= 0) EXPECT_EQ(scroll, (lastScroll + 3) % 768);
+      if (lastScroll >= 0) {
+        EXPECT_EQ(scroll, (lastScroll + 3) % 768);
+      }
       lastScroll = scroll;
       EXPECT_TRUE(menutest::HasQuadAt(gr, 413, 144, 480, 144)) << "no logo";
       int bobbing = -1;
