@@ -178,8 +178,9 @@ void CMenuIcDX::MenuInput() {
       // opened as the column shuts, it would stop half open once the column
       // has gone, with no key left to close it.
       const bool fromColumn = (page != 1 && page != 2 && page != 4) || ms.PartyColumnState == kWindowActive;
-      const WindowStepResult r = StepWindowState(ms.PageWindowState, ms.PageWindowCounter, pageRuns && fromColumn && k.z, k.z,
-                               k.x && ms.TargetWindowState == 0 && ms.UseBarState == 0 && !padRows, zx);
+      const WindowStepResult r =
+          StepWindowState(ms.PageWindowState, ms.PageWindowCounter, pageRuns && fromColumn && k.z, k.z,
+                          k.x && ms.TargetWindowState == 0 && ms.UseBarState == 0 && !padRows, zx);
       if (r.opened || r.closed) se0();
       if (r.reset) {
         m.State.ItemListTop = 0;
@@ -257,7 +258,8 @@ void CMenuIcDX::MenuInput() {
       } else if (Open(ms.TargetWindowState)) {
         // Not affordable any more (or nothing castable under the cursor):
         // Z backs out like X.
-        const WindowStepResult st = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, freshZ || k.x, zx);
+        const WindowStepResult st =
+            StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, freshZ || k.x, zx);
         if (st.closed) {
           se0();
           if (freshZ) latch |= 1;
@@ -269,7 +271,8 @@ void CMenuIcDX::MenuInput() {
     if (page == 0 && !emptied) {
       // 8. The use bar.
       if (ms.TargetWindowState == 0 && itemType != 0) {
-        const WindowStepResult r = StepWindowState(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
+        const WindowStepResult r =
+            StepWindowState(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
         if (r.opened || r.closed) se0();
         if (r.reset) ms.UseCursor = 0;
       }

@@ -31,7 +31,6 @@ bool BarOnItem(const MapSceneEntity& m) {
   return !Open(m.MenuStateBlock.TargetWindowState) || ItemUsable(type);
 }
 
-
 bool AnyOfSix(const CharacterRecord& c) {
   for (int a = 0; a < 6; ++a)
     if (c[CharacterRecord::Ailments + a] != 0) return true;

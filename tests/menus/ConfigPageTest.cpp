@@ -49,8 +49,8 @@ TEST_F(ConfigPage, ThePageShowsTheSettingsInEffect) {
   s.FrameSkip = 0;
   s.ConfigValues[1] = 1;  // the rows as the settings were read at start-up
   s.ConfigValues[2] = 2;
-  s.BgmVolume = 3000;  // 6 blocks
-  s.SeVolume = 10000;  // 20
+  s.BgmVolume = 3000;     // 6 blocks
+  s.SeVolume = 10000;     // 20
   s.Input.PadMap[2] = 7;  // its row still says 2: the bar shows the button in effect
   world().State.WindowSkin = 4;
   SystemMessageNames& messages = world().Data.SystemMessageTable;

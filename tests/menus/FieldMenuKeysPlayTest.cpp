@@ -35,7 +35,8 @@ class FieldMenuKeys : public ::testing::Test {
     ASSERT_TRUE(play_->started()) << play_->why();
     ASSERT_TRUE(play_->WaitUntil([&] { return ms().PartyColumnState == kWindowActive; }, 200));
     Run("press Z");
-    ASSERT_TRUE(play_->WaitUntil([&] { return st().SceneId == kSceneField && st().FieldMapState.FadeLevel == 0; }, 300));
+    ASSERT_TRUE(
+        play_->WaitUntil([&] { return st().SceneId == kSceneField && st().FieldMapState.FadeLevel == 0; }, 300));
     Run("wait 60");
   }
   void Run(const std::string& script) { ASSERT_TRUE(play_->Run(script)) << play_->why(); }
@@ -83,8 +84,10 @@ class FieldMenuKeys : public ::testing::Test {
       play().Frames(1);
       for (const menutest::QueuedQuad& q : menutest::QueuedQuads(*play().game().dx_gr)) {
         if (q.x != x) continue;
-        if (q.w == 25 && q.h == 12) at.insert({q.x, q.y});
-        else if (q.w == 25 && q.h == 25) *otherSize = true;
+        if (q.w == 25 && q.h == 12)
+          at.insert({q.x, q.y});
+        else if (q.w == 25 && q.h == 25)
+          *otherSize = true;
       }
     }
     return at;

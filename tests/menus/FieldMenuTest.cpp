@@ -48,33 +48,42 @@ class FieldMenu : public MenuFixture {
       r[CharacterRecord::En] = 6;
       r[CharacterRecord::Magic] = 20;
     }
-    auto item = [&](int id, int type, int value, int keep = 0) {
-      ItemRecord& r = m.Data.ItemRecords[id];
-      r[ItemRecord::Index] = id;
-      r[ItemRecord::Type] = type;
-      r[ItemRecord::Value] = value;
-      r[ItemRecord::UsedUp] = type >= 14 && type <= 18 ? 0 : 1;
-      r[ItemRecord::NoDiscard] = keep;
-    };
-    item(kHerb, 2, 30);
-    item(kFeather, 12, 0);
-    item(kAntidote, 5, 0);
-    item(kNeedle, 8, 0);
-    item(kSword, 14, 8);
-    item(kKeyItem, 1, 0, 2);
-    item(kIncense, 20, 20);
-    auto spell = [&](int id, int type, int power, int mp) {
-      MagicRecord& r = m.Data.MagicRecords[id];
-      r[MagicRecord::Index] = id;
-      r[MagicRecord::Type] = type;
-      r[MagicRecord::Power] = power;
-      r[MagicRecord::MpCost] = mp;
-    };
-    spell(1, 1, 1, 2);    // heal 1 x Magic, one or all
-    spell(9, 27, 0, 1);   // the warp
-    spell(5, 11, 1, 1);   // revive
-    spell(7, 13, 1, 2);   // an attack spell: no use on the field
+    Item(kHerb, 2, 30);
+    Item(kFeather, 12, 0);
+    Item(kAntidote, 5, 0);
+    Item(kNeedle, 8, 0);
+    Item(kSword, 14, 8);
+    Item(kKeyItem, 1, 0, 2);
+    Item(kIncense, 20, 20);
+    Spell(1, 1, 1, 2);    // heal 1 x Magic, one or all
+    Spell(9, 27, 0, 1);   // the warp
+    Spell(5, 11, 1, 1);   // revive
+    Spell(7, 13, 1, 2);   // an attack spell: no use on the field
     Learn(40, {1, 5, 7, 9});  // in id order, as the menu keeps the list
+  }
+  // An item or a spell of the given type in the tables.
+  void Item(int id, int type, int value, int keep = 0) {
+    ItemRecord& r = world().Data.ItemRecords[id];
+    r[ItemRecord::Index] = id;
+    r[ItemRecord::Type] = type;
+    r[ItemRecord::Value] = value;
+    r[ItemRecord::UsedUp] = type >= 14 && type <= 18 ? 0 : 1;
+    r[ItemRecord::NoDiscard] = keep;
+  }
+  void Spell(int id, int type, int power, int mp) {
+    MagicRecord& r = world().Data.MagicRecords[id];
+    r[MagicRecord::Index] = id;
+    r[MagicRecord::Type] = type;
+    r[MagicRecord::Power] = power;
+    r[MagicRecord::MpCost] = mp;
+  }
+  // From the use bar on Use: Discard one (1) or Discard all (2), answered yes.
+  void ThrowAway(int how) {
+    for (int i = 0; i < how; ++i) Press(0, Right);
+    ASSERT_EQ(ms().UseCursor, how);
+    Press(Z);
+    Press(0, Right);
+    Press(Z);
   }
   void Learn(int c, std::vector<int> spells) {
     LearnedSkills& ls = world().Data.LearnedSkills;
@@ -306,12 +315,7 @@ TEST_F(FieldMenu, UseDiscardOneAndDiscardAllCountAndShiftTheList) {
   Press(X);
   Press(0, Right);
   Press(Z);
-  Press(0, Right);
-  Press(0, Right);
-  ASSERT_EQ(ms().UseCursor, 2);
-  Press(Z);
-  Press(0, Right);
-  Press(Z);
+  ThrowAway(2);
   ASSERT_EQ(inv().Count, 2);
   EXPECT_EQ(inv().Entries[1].ItemId, kSword);
   EXPECT_EQ(inv().Entries[2].ItemId, 0);  // the vacated entry is zeroed
@@ -433,12 +437,7 @@ TEST_F(FieldMenu, DiscardingAStackLeavesTheBarOverTheNextItem) {
   Give({{kHerb, 3}, {kAntidote, 2}});
   OpenPage(0);
   Press(Z);
-  Press(0, Right);
-  Press(0, Right);
-  ASSERT_EQ(ms().UseCursor, 2);
-  Press(Z);
-  Press(0, Right);
-  Press(Z);  // yes: the herbs go
+  ThrowAway(2);  // the herbs go
   ASSERT_EQ(inv().Count, 1);
   ASSERT_EQ(inv().Entries[0].ItemId, kAntidote);
   EXPECT_EQ(ms().ConfirmBoxState, 0);
@@ -510,11 +509,7 @@ TEST_F(FieldMenu, EachItemTypeWorksItsEffectOnTheField) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    ItemRecord& r = world().Data.ItemRecords[kItem];
-    r[ItemRecord::Index] = kItem;
-    r[ItemRecord::Type] = c.type;
-    r[ItemRecord::Value] = c.value;
-    r[ItemRecord::UsedUp] = 1;
+    Item(kItem, c.type, c.value);
     for (const auto& [f, v] : c.before41) ch(41)[f] = v;
     for (const auto& [f, v] : c.before40) ch(40)[f] = v;
     Give({{kItem, 2}});
@@ -541,6 +536,7 @@ TEST_F(FieldMenu, EachSpellTypeWorksItsEffectOnTheField) {
     int type;
     std::vector<std::pair<int, int>> before, after;  // on member 41
     bool paid;
+    int lowHp = 0, highHp = 0;  // a range the HP must land in, when given
   };
   const Case cases[] = {
       {"3 restores MP, capped", 3, {{CharacterRecord::Mp, 1}}, {{CharacterRecord::Mp, 5}}, true},
@@ -557,16 +553,14 @@ TEST_F(FieldMenu, EachSpellTypeWorksItsEffectOnTheField) {
       {"11 not on the living", 11, {}, {{CharacterRecord::Hp, 100}}, false},
       {"12 full HP, MP kept", 12, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}, {CharacterRecord::Mp, 2}},
        {{CharacterRecord::Hp, 100}, {A + Ailment::Down, 0}, {CharacterRecord::Mp, 2}}, true},
+      {"11 revives with 1..9", 11, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}}, {{A + Ailment::Down, 0}}, true,
+       1, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    MagicRecord& r = world().Data.MagicRecords[kSpell];
-    r[MagicRecord::Index] = kSpell;
-    r[MagicRecord::Type] = c.type;
-    r[MagicRecord::Power] = 1;
-    r[MagicRecord::MpCost] = 1;
+    Spell(kSpell, c.type, 1, 1);
     Learn(40, {kSpell});
     for (const auto& [f, v] : c.before) ch(41)[f] = v;
     OpenPage(1);
@@ -580,25 +574,11 @@ TEST_F(FieldMenu, EachSpellTypeWorksItsEffectOnTheField) {
     Press(Z);
     for (const auto& [f, v] : c.after) EXPECT_EQ(ch(41)[f], v) << "field " << f;
     EXPECT_EQ(ch(40)[CharacterRecord::Mp], c.paid ? 4 : 5);
+    if (c.highHp > 0) {
+      EXPECT_GE(ch(41)[CharacterRecord::Hp], c.lowHp);
+      EXPECT_LE(ch(41)[CharacterRecord::Hp], c.highHp);
+    }
   }
-  // Revival: exactly 0 HP with Down, back with 1..9.
-  TearDown();
-  SetUp();
-  MagicRecord& r = world().Data.MagicRecords[kSpell];
-  r[MagicRecord::Type] = 11;
-  r[MagicRecord::MpCost] = 1;
-  Learn(40, {kSpell});
-  ch(41)[CharacterRecord::Hp] = 0;
-  ch(41)[A + Ailment::Down] = 1;
-  OpenPage(1);
-  Press(Z);
-  Press(0, Right);
-  Press(Z);
-  Press(0, Down);
-  Press(Z);
-  EXPECT_GE(ch(41)[CharacterRecord::Hp], 1);
-  EXPECT_LE(ch(41)[CharacterRecord::Hp], 9);
-  EXPECT_EQ(ch(41)[A + Ailment::Down], 0);
 }
 
 TEST_F(FieldMenu, EntriesPastTheCountAreEmpty) {

@@ -36,7 +36,8 @@ class MenuSounds : public ::testing::Test {
   void TearDown() override { play_.reset(); }
   void NewGame() {
     Run("press Z");
-    ASSERT_TRUE(play_->WaitUntil([&] { return st().SceneId == kSceneField && st().FieldMapState.FadeLevel == 0; }, 300));
+    ASSERT_TRUE(
+        play_->WaitUntil([&] { return st().SceneId == kSceneField && st().FieldMapState.FadeLevel == 0; }, 300));
     Run("wait 60");
   }
   void Run(const std::string& script) { ASSERT_TRUE(play_->Run(script)) << play_->why(); }

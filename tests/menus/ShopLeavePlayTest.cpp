@@ -1,9 +1,8 @@
 // Leaving a shop by keys at its real keeper, through the event script: the
 // shop ends whatever else is held when X closes it.
-#include "tests/field/EventPlayFixture.h"
-
 #include "field/CEvent001.h"
 #include "field/EventTables.h"
+#include "tests/field/EventPlayFixture.h"
 
 namespace {
 
