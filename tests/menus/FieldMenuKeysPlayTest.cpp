@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/Game.h"
 #include "menus/Menu.h"
 #include "tests/menus/QueuedQuads.h"
+#include "tests/support/FieldMenuByKeys.h"
 #include "tests/support/PlayScript.h"
 #include "tests/support/TestSupport.h"
 #include "world/MapSceneEntity.h"
@@ -178,6 +180,25 @@ TEST_F(FieldMenuKeys, AnAbsentMemberSwappedIntoTheLeadPlaceHandsThePictureOn) {
   EXPECT_TRUE(CloseByX(3));
   EXPECT_TRUE(play().Frames(30));
   EXPECT_EQ(st().SceneId, kSceneField);
+}
+
+// The save page by keys: the game saved in slot 1 shows its faces and time
+// on the next frame; the file deleted while the page shows takes them away
+// at once, as on the title's grid.
+TEST_F(FieldMenuKeys, TheSavePageShowsTheFolderAsItIs) {
+  ASSERT_TRUE(testsupport::SaveInSlotByKeys(play(), 1));
+  Run("wait 2");
+  const CDx_Gr& gr = *play().game().dx_gr;
+  EXPECT_TRUE(menutest::HasQuadAt(gr, 496 + 440, 4, 32, 80)) << "the leader's face";
+  EXPECT_TRUE(menutest::HasQuadAt(gr, 314 + 440, 60, 16, 32)) << "the play time";
+  Shot("save-page");
+  ASSERT_TRUE(std::filesystem::remove(play().folder() + "save0002.dat"));
+  Run("wait 1");
+  EXPECT_FALSE(menutest::HasQuadAt(gr, 496 + 440, 4, 32, 80));
+  EXPECT_FALSE(menutest::HasQuadAt(gr, 314 + 440, 60, 16, 32));
+  EXPECT_EQ(ms().PageWindowState, kWindowActive);
+  EXPECT_TRUE(play().messages().boxes().empty());
+  EXPECT_TRUE(CloseByX(3));
 }
 
 // The description box's end mark blinks at its place, 25 x 12, bobbing down
