@@ -63,7 +63,8 @@ TEST_F(ShopLeave, XWithAnArrowHeldEndsTheShop) {
   }
 }
 
-// The same keys without the arrow still say the farewell.
+// The same keys without the arrow still say the farewell, and the shop
+// opens again the next time.
 TEST_F(ShopLeave, XAloneSaysTheFarewell) {
   OpenTheShop();
   Run("press X");
@@ -73,6 +74,13 @@ TEST_F(ShopLeave, XAloneSaysTheFarewell) {
   WaitPage();
   Run("press Z");
   WaitTalkClosed();
+  // Asked again, the keeper greets and the shop opens as the first time.
+  Run("wait 10");
+  TalkTo("Up", 32);
+  WaitPage();
+  Run("press Z");
+  ASSERT_TRUE(Until([&] { return ms().ShopState == kWindowActive; }, 80)) << "shop state " << ms().ShopState;
+  EXPECT_EQ(st().ShopOpen, 1);
 }
 
 }  // namespace
