@@ -145,6 +145,31 @@ TEST_F(TitlePlay, TheTitleScrollsBobsAndMarksTheChosenItem) {
   check(1, 40);
 }
 
+// While the start-up loading runs the title shows its loading picture over
+// the whole view and the bobbing loading label; the picture scene shows its
+// picture magnified three times from x 16.
+TEST_F(TitlePlay, TheLoadingPictureAndThePictureSceneAreDrawnInPlace) {
+  Start(PlayOptions{});
+  const CDx_Gr& gr = *play().game().dx_gr;
+  std::set<int> labelYs;
+  for (int f = 0; f < 40 && state().PictureReloadPending != 0; ++f) {
+    Run("wait 1");
+    if (state().PictureReloadPending == 0) break;
+    EXPECT_TRUE(menutest::HasQuadAt(gr, 0, 0, 1536, 768)) << "the loading picture, frame " << f;
+    for (const menutest::QueuedQuad& q : menutest::QueuedQuads(gr)) {
+      if (q.x == 400 && q.w == 768 && q.h == 132) labelYs.insert(q.y);
+    }
+  }
+  ASSERT_FALSE(labelYs.empty()) << "no loading label";
+  EXPECT_GE(*labelYs.begin(), 241);
+  EXPECT_LE(*labelYs.rbegin(), 257);
+  EXPECT_GT(labelYs.size(), 8u);  // it bobs
+  WaitForMenu();
+  state().SceneId = kScenePicture;
+  Run("wait 1");
+  EXPECT_TRUE(menutest::HasQuadAt(gr, 16, 0, 1536, 768)) << "the picture scene's picture";
+}
+
 TEST_F(TitlePlay, NewGameFadesOutAndStartsOnTheOpeningMap) {
   Start();
   WaitForMenu();
