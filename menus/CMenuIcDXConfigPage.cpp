@@ -14,47 +14,27 @@ using namespace fieldmenu;
 
 namespace {
 
-ConfigPageLatches g_config;
-
 constexpr int kVolumeRow = 4, kEffectRow = 5, kFirstPadRow = 6, kLastPadRow = 9, kSkinRow = 10;
 constexpr int kTopVolume = 20;
 constexpr int kValueCounts[11] = {2, 2, 4, 2, 21, 21, 10, 10, 10, 10, 10};
 
 bool IsVolumeRow(int r) { return r == kVolumeRow || r == kEffectRow; }
 
-// Pad-map byte k takes choice v; a face button (0-3) that another function
-// already had moves over to that function's old choice, so no button serves
-// two functions.
+// Pad-map byte k and its row take choice v. Two functions may share a
+// button, as they may have none (choices 4-9).
 void AssignPadButton(System& s, int k, int v) {
-  std::uint8_t* map = s.Input.PadMap;
-  const int old = map[k];
-  if (old == v) return;
-  if (v >= 0 && v <= 3) {
-    for (int j = 0; j < 4; ++j) {
-      if (j == k || map[j] != v) continue;
-      map[j] = static_cast<std::uint8_t>(old);
-      s.ConfigValues[kFirstPadRow + j] = old;
-    }
-  }
-  map[k] = static_cast<std::uint8_t>(v);
+  s.Input.PadMap[k] = static_cast<std::uint8_t>(v);
   s.ConfigValues[kFirstPadRow + k] = v;
 }
 
 }  // namespace
 
-ConfigPageLatches& ConfigPageLatch() { return g_config; }
-void ResetConfigPageLatches() { g_config = ConfigPageLatches(); }
-
 void CMenuIcDX::ConfigPageInput() {
   MenuStateBlock& ms = map_scene->MenuStateBlock;
   const Keys k = ReadKeys(*system);
   const int r = ms.RowCursor;
-  int step = StepKeyRepeat(ms.ColumnRepeat, FieldMenuLatch().RepeatA, kKeyRepeatMenus, k.left, k.right, !k.z, !k.z);
-  // The screen mode changes once per press: a held key's repeat would
-  // switch the window back and forth.
-  const bool held = k.left || k.right;
-  if (r == 0 && g_config.ScreenKeyHeld) step = 0;
-  g_config.ScreenKeyHeld = r == 0 && held;
+  const int step =
+      StepKeyRepeat(ms.ColumnRepeat, FieldMenuLatch().RepeatA, kKeyRepeatMenus, k.left, k.right, !k.z, !k.z);
   if (step == 0 || r < 0 || r > kSkinRow) return;
   std::int32_t& v = system->ConfigValues[r];
   const int top = kValueCounts[r] - 1;

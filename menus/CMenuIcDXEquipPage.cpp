@@ -64,6 +64,9 @@ void CMenuIcDX::EquipPageStep() {
     return;
   }
   if (ItemOf(m, id)[ItemRecord::Type] != 14 + s || CannotEquip(m, id, c)) return;
+  // A spent stack (drawn invisible) has nothing to give: equipping from it
+  // would make the item out of nothing.
+  if (inv.Quantities[e] < 1) return;
   if (slot != 0) PutBack(inv, ValidItem(slot));
   if (inv.Quantities[e] >= 1) --inv.Quantities[e];
   slot = id;

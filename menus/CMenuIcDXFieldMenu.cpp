@@ -85,37 +85,6 @@ std::int32_t StepPresent(const MapSceneEntity& m, std::int32_t slot, int step) {
 
 std::int32_t Wrap(std::int32_t v, int step, int n) { return (v + step + n) % n; }
 
-// The opening and closing steps of a window whose opening, closing and
-// reset conditions the caller has worked out: what happened.
-struct Step {
-  bool opened = false, closed = false, reset = false;
-};
-Step RunWindow(std::int32_t& state, std::int32_t& counter, bool open, bool openKeyHeld, bool close, bool zOrX) {
-  Step r;
-  if (state == kWindowClosed && open) {
-    r.opened = true;
-    state = kWindowOpening;
-  }
-  if (state == kWindowOpening) {
-    if (counter < 8) ++counter;
-    else state = kWindowOpenWaiting;
-  } else if (state == kWindowOpenWaiting && !openKeyHeld) {
-    state = kWindowActive;
-  }
-  if (state == kWindowActive && close) {
-    r.closed = true;
-    state = kWindowClosing;
-  }
-  if (state == kWindowClosing) {
-    if (counter > 0) --counter;
-    else state = kWindowClosedWaiting;
-  } else if (state == kWindowClosedWaiting && !zOrX) {
-    state = kWindowClosed;
-    r.reset = true;
-  }
-  return r;
-}
-
 }  // namespace
 
 FieldMenuLatches& FieldMenuLatch() { return g_latches; }
@@ -206,8 +175,13 @@ void CMenuIcDX::MenuInput() {
     // A window still closing keeps closing whatever its page's conditions.
     if (pageRuns || ms.PageWindowState == kWindowClosing || ms.PageWindowState == kWindowClosedWaiting) {
       const bool padRows = page == 6 && ms.RowCursor >= 6 && ms.RowCursor <= 9;
-      const Step r = RunWindow(ms.PageWindowState, ms.PageWindowCounter, pageRuns && k.z, k.z,
-                               k.x && ms.TargetWindowState == 0 && ms.UseBarState == 0 && !padRows, zx);
+      // A member's page opens only from the member column while it is up:
+      // opened as the column shuts, it would stop half open once the column
+      // has gone, with no key left to close it.
+      const bool fromColumn = (page != 1 && page != 2 && page != 4) || ms.PartyColumnState == kWindowActive;
+      const WindowStepResult r =
+          StepWindowState(ms.PageWindowState, ms.PageWindowCounter, pageRuns && fromColumn && k.z, k.z,
+                          k.x && ms.TargetWindowState == 0 && ms.UseBarState == 0 && !padRows, zx);
       if (r.opened || r.closed) se0();
       if (r.reset) {
         m.State.ItemListTop = 0;
@@ -226,8 +200,9 @@ void CMenuIcDX::MenuInput() {
         L.PartyColumnPicked = 1;
       }
       const bool close = (k.x && ms.PageWindowState == 0) || (k.z && page == 7);
-      const Step r = RunWindow(ms.PartyColumnState, ms.PartyColumnCounter, k.z, k.z, close, zx);
+      const WindowStepResult r = StepWindowState(ms.PartyColumnState, ms.PartyColumnCounter, k.z, k.z, close, zx);
       if (r.opened || r.closed) se0();
+      if (page == 7 && r.closed && k.z) Q.QuitAnswerZ = 1;
       if (r.reset) {
         ms.PartyCursor = 0;
         ms.QuantityCursor = 0;
@@ -238,18 +213,19 @@ void CMenuIcDX::MenuInput() {
     // 4. The equipment page's item list.
     if (page == 2 && ((ms.PartyColumnState == 4 && ms.PageWindowState == 4 && Present(m, ms.PartyCursor)) ||
                       Open(ms.TargetWindowState))) {
-      const Step r = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
+      const WindowStepResult r = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
       if (r.opened || r.closed) se0();
     }
   }
 
   if (active && ms.PageWindowState == kWindowActive) {
     const int entry = SelectedEntry(m);
-    const int itemId = ItemIdAt(m, entry);
     const int itemType = ItemTypeAt(m, entry);
-    // The entry under the cursor no longer holds the item the bar was
-    // opened on (used up, discarded, or another item moved in).
-    const bool emptied = page == 0 && Open(ms.UseBarState) && (itemType == 0 || itemId != L.ChosenItem);
+    // The entry under the bar has lost its item (used up or thrown away),
+    // or an item moved in that the open target window cannot use: with
+    // neither key of that window working for it, they close.
+    const bool emptied =
+        page == 0 && Open(ms.UseBarState) && (itemType == 0 || (Open(ms.TargetWindowState) && !ItemUsable(itemType)));
 
     // The target window of an item or a spell: its cursor starts on the
     // first member present when it opens, and goes home when it has shut.
@@ -265,7 +241,7 @@ void CMenuIcDX::MenuInput() {
         if (s >= 0) ms.TargetCursor = s;
         L.TargetPicked = 1;
       }
-      const Step r = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
+      const WindowStepResult r = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, k.z, k.z, k.x, zx);
       if (r.opened || r.closed) se0();
       if (r.reset) resetTarget();
     };
@@ -283,7 +259,8 @@ void CMenuIcDX::MenuInput() {
       } else if (Open(ms.TargetWindowState)) {
         // Not affordable any more (or nothing castable under the cursor):
         // Z backs out like X.
-        const Step st = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, freshZ || k.x, zx);
+        const WindowStepResult st =
+            StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, freshZ || k.x, zx);
         if (st.closed) {
           se0();
           if (freshZ) latch |= 1;
@@ -295,18 +272,15 @@ void CMenuIcDX::MenuInput() {
     if (page == 0 && !emptied) {
       // 8. The use bar.
       if (ms.TargetWindowState == 0 && itemType != 0) {
-        const Step r = RunWindow(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
-        if (r.opened) {
-          se0();
-          L.ChosenItem = itemId;
-        }
-        if (r.closed) se0();
+        const WindowStepResult r =
+            StepWindowState(ms.UseBarState, ms.UseBarCounter, k.z, k.z, k.x && ms.ConfirmBoxState == 0, zx);
+        if (r.opened || r.closed) se0();
         if (r.reset) ms.UseCursor = 0;
       }
       // 9. The yes/no box.
       if (ms.TargetWindowState == 0 && ms.UseBarState == 4 && (ms.UseCursor == 1 || ms.UseCursor == 2) &&
           itemType != 0) {
-        const Step r = RunWindow(ms.ConfirmBoxState, ms.ConfirmBoxCounter, k.z, k.z, k.x, zx);
+        const WindowStepResult r = StepWindowState(ms.ConfirmBoxState, ms.ConfirmBoxCounter, k.z, k.z, k.x, zx);
         if (r.opened || r.closed) se0();
         if (r.reset) ms.ConfirmCursor = 0;
       }
@@ -315,26 +289,32 @@ void CMenuIcDX::MenuInput() {
     // window above it close, with Z as with X.
     if (page == 0 && (emptied || (Open(ms.UseBarState) && itemType == 0))) {
       const bool zOrX = freshZ || k.x;
-      if (freshZ) latch |= 1;
+      bool closed = false;
       if (ms.ConfirmBoxState == 0 && Open(ms.TargetWindowState) && Open(ms.UseBarState)) {
-        const Step t = RunWindow(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, zOrX, zx);
-        const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
+        const WindowStepResult t = StepWindowState(ms.TargetWindowState, ms.TargetWindowCounter, false, k.z, zOrX, zx);
+        const WindowStepResult u = StepWindowState(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
         if (t.reset) {
           ms.TargetCursor = 0;
           ms.TargetColumn = 0;
         }
         if (u.reset) ms.UseCursor = 0;
+        closed = t.closed || u.closed;
       } else if (ms.TargetWindowState == 0 && Open(ms.UseBarState)) {
-        // The yes/no box first: the bar closes once the box has gone.
+        // The bar closes with its yes/no box, even while the box is still
+        // shrinking from the answer: a Z then is not lost.
+        WindowStepResult c;
         if (Open(ms.ConfirmBoxState)) {
-          const Step c = RunWindow(ms.ConfirmBoxState, ms.ConfirmBoxCounter, false, k.z, zOrX, zx);
+          c = StepWindowState(ms.ConfirmBoxState, ms.ConfirmBoxCounter, false, k.z, zOrX, zx);
           if (c.closed) se0();
           if (c.reset) ms.ConfirmCursor = 0;
         }
-        const Step u = RunWindow(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX && ms.ConfirmBoxState == 0, zx);
+        const WindowStepResult u = StepWindowState(ms.UseBarState, ms.UseBarCounter, false, k.z, zOrX, zx);
         if (u.closed) se0();
         if (u.reset) ms.UseCursor = 0;
+        closed = c.closed || u.closed;
       }
+      // Only a Z that closed something is taken.
+      if (freshZ && closed) latch |= 1;
     }
   }
 
@@ -577,7 +557,7 @@ int CMenuIcDX::MenuFrame() {
       if (page == 6) ConfigPageDraw();
     }
   }
-  if (page == 8 && bodies && Open(ms.PageWindowState)) SavePageDraw();
+  if (page == 8 && bodies && Open(ms.PageWindowState)) DrawSaveSlotList();
 
   // 14. The status lines of the party panel.
   for (int s = 0; s < kPartySlots; ++s) {
@@ -622,7 +602,7 @@ int CMenuIcDX::MenuFrame() {
     }
   }
   if (page == 8 && bodies && Open(ms.PageWindowState)) {
-    SavePageTimesDraw();
+    DrawSaveSlotTimes();
   }
 
   // 16. Money.
@@ -690,14 +670,7 @@ void CMenuIcDX::DrawHelpText(int which, int isSpell, int mode) {
       DrawTypewriterText(1, ox, oy, isSpell);
     }
   }
-  if (t.CompletionFlag != 0) {
-    const int b = t.BlinkCounter;
-    t.BlinkCounter = (b + 1) % 48;
-    if (t.BlinkCounter < 30) {
-      const int bob = b < 30 ? b / 6 : 8 - b / 6;
-      const int bx = mode != 0 ? 1039 : 1150;
-      const int by = mode != 0 ? 90 : (which == 1 && isSpell == 0 ? 290 : 50);
-      DrawMessage(12, bx, by + bob);
-    }
-  }
+  // The end mark: the items and spells box (1), the shop's (2), the
+  // equipment list's (3).
+  if (t.CompletionFlag != 0) DrawBlinkMark(mode != 0 ? 2 : which == 1 && isSpell == 0 ? 3 : 1);
 }

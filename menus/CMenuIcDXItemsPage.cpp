@@ -21,12 +21,15 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-// The use bar is over the item it was opened on.
-bool BarOnChosenItem(const MapSceneEntity& m) {
-  const int e = SelectedEntry(m);
-  return ItemTypeAt(m, e) != 0 && ItemIdAt(m, e) == FieldMenuLatch().ChosenItem;
+// The use bar is over an item its open windows can still work on: any item
+// for the bar and its yes/no box, a usable one for the target window. An
+// item moved in under the cursor (the one before it used up or thrown away)
+// takes the bar over; one the target window cannot use closes them.
+bool BarOnItem(const MapSceneEntity& m) {
+  const int type = ItemTypeAt(m, SelectedEntry(m));
+  if (type == 0) return false;
+  return !Open(m.MenuStateBlock.TargetWindowState) || ItemUsable(type);
 }
-
 
 bool AnyOfSix(const CharacterRecord& c) {
   for (int a = 0; a < 6; ++a)
@@ -121,7 +124,7 @@ void CMenuIcDX::ItemDiscardStep() {
   if (ms.PageCursor != 0 || ms.PageWindowState != 4 || ms.UseBarState != 4 || ms.TargetWindowState != 0 ||
       !Open(ms.ConfirmBoxState))
     return;
-  if (!BarOnChosenItem(m)) return;  // the input closes the bar
+  if (!BarOnItem(m)) return;  // the input closes the bar
   const int e = SelectedEntry(m);
   const ItemRecord& item = ItemOf(m, ItemIdAt(m, e));
   if (item[ItemRecord::NoDiscard] == 2) ms.ConfirmCursor = 0;
@@ -148,7 +151,7 @@ void CMenuIcDX::ItemDiscardStep() {
 void CMenuIcDX::ItemBarWindows() {
   MapSceneEntity& m = *map_scene;
   MenuStateBlock& ms = m.MenuStateBlock;
-  if (ms.PageCursor != 0 || ms.PageWindowState != 4 || !BarOnChosenItem(m)) return;
+  if (ms.PageCursor != 0 || ms.PageWindowState != 4 || !BarOnItem(m)) return;
   if (Open(ms.UseBarState)) {
     DrawWindowScaled(304, 680, 527, 40, &ms.UseBarCounter);
     DrawCursorBar(347 + 150 * ms.UseCursor, 690, 120, 20, &ms.UseBarCounter);
@@ -162,7 +165,7 @@ void CMenuIcDX::ItemBarWindows() {
 void CMenuIcDX::ItemBarLabels() {
   MapSceneEntity& m = *map_scene;
   MenuStateBlock& ms = m.MenuStateBlock;
-  if (ms.PageCursor != 0 || ms.PageWindowState != 4 || !BarOnChosenItem(m)) return;
+  if (ms.PageCursor != 0 || ms.PageWindowState != 4 || !BarOnItem(m)) return;
   if (Open(ms.UseBarState) && ms.UseBarCounter >= 8) {
     DrawMessage(21, 387, 688);
     DrawMessage(22, 507, 688);
@@ -195,7 +198,7 @@ void CMenuIcDX::ItemUseStep(BattleRng& rng) {
     return;
   const int e = SelectedEntry(m);
   const int type = ItemTypeAt(m, e);
-  if (!ItemUsable(type) || !BarOnChosenItem(m)) return;
+  if (!ItemUsable(type) || !BarOnItem(m)) return;
   const bool all = type == 19 || type == 20;
   L.ItemTargetAll = all ? 1 : 0;
   DrawTargetMarkers(*this, m, all);
@@ -219,7 +222,7 @@ void CMenuIcDX::ItemEmptiedStep() {
   MapSceneEntity& m = *map_scene;
   MenuStateBlock& ms = m.MenuStateBlock;
   if (ms.PageCursor == 0 && ms.PageWindowState == 4 && ms.ConfirmBoxState == 0 && Open(ms.TargetWindowState) &&
-      Open(ms.UseBarState) && !BarOnChosenItem(m)) {
+      Open(ms.UseBarState) && !BarOnItem(m)) {
     DrawTargetMarkers(*this, m, FieldMenuLatch().ItemTargetAll != 0);
     DrawWindowScaled(304, 680, 527, 40, &ms.UseBarCounter);
     DrawCursorBar(347 + 150 * ms.UseCursor, 690, 120, 20, &ms.UseBarCounter);

@@ -22,20 +22,6 @@ void SlotPath(const System& sys, int s, char16_t (&path)[520]) {
   text16::Join(path, sys.ExeDir, name);
 }
 
-// Which slots hold a save, each read into its slot image once. A file that
-// exists but cannot be read gets its one message here and shows as damaged.
-void ReadSlots(CMenuIcDX& menu) {
-  QuitSaveLatches& Q = g_quitSave;
-  CLoadFile files;
-  for (int s = 0; s < kSaveSlotCount; ++s) {
-    char16_t path[520];
-    SlotPath(*menu.system, s, path);
-    Q.SlotExists[s] = files.FileExists(path) ? 1 : 0;
-    Q.SlotDamaged[s] = Q.SlotExists[s] && !files.ReadSave(path, s) ? 1 : 0;
-  }
-  Q.SlotsRead = 1;
-}
-
 }  // namespace
 
 QuitSaveLatches& QuitSaveLatch() { return g_quitSave; }
@@ -46,6 +32,10 @@ void CMenuIcDX::QuitPageStep() {
   MenuStateBlock& ms = m.MenuStateBlock;
   QuitSaveLatches& Q = g_quitSave;
   const int vh = system->ViewHeight;
+  // The Z that answers yes also closes the column (in the input); a Z while
+  // the column shrinks after an X answers nothing.
+  const bool answered = Q.QuitAnswerZ != 0;
+  Q.QuitAnswerZ = 0;
   if (Open(ms.PartyColumnState)) {
     DrawWindowFromCentre(851, vh - 224, 200, 50, &ms.PartyColumnCounter);
     DrawCursorBar(855, vh - 220 + 20 * ms.PartyCursor, 190, 20, &ms.PartyColumnCounter);
@@ -53,8 +43,7 @@ void CMenuIcDX::QuitPageStep() {
   if (ms.MainMenuCounter < 8) return;
   WorldState& st = m.State;
   if (ms.PartyColumnState == kWindowActive) st.QuestionAnswer = ms.PartyCursor;
-  // The Z that answers yes also closes the column (in the input).
-  if (ReadKeys(*system).z && ms.PartyCursor == 1 && Open(ms.PartyColumnState)) {
+  if (ReadKeys(*system).z && answered && ms.PartyCursor == 1 && Open(ms.PartyColumnState)) {
     st.QuestionAnswer = 1;
     Q.QuitPending = 1;
     st.FieldMapState.FadeOutRequest = 1;
@@ -72,7 +61,6 @@ void CMenuIcDX::QuitPageStep() {
 
 bool CMenuIcDX::SavePageStep() {
   MenuStateBlock& ms = map_scene->MenuStateBlock;
-  QuitSaveLatches& Q = g_quitSave;
   std::int32_t* pc = &ms.PageWindowCounter;
   for (int k = 0; k < 8; ++k) {
     DrawWindowScaled(304, 90 * k, 440, 90, pc);
@@ -80,12 +68,7 @@ bool CMenuIcDX::SavePageStep() {
   }
   DrawCursorBar(308 + 440 * ms.ColumnCursor, 5 + 90 * ms.RowCursor, 430, 80, pc);
 
-  // The files are read as the page opens, not on every frame it is shown.
   const std::int32_t state = ms.PageWindowState;
-  if (state == kWindowOpening && Q.LastPageState != kWindowOpening) Q.SlotsRead = 0;
-  Q.LastPageState = state;
-  if (!Q.SlotsRead && state >= kWindowOpening && state <= kWindowActed) ReadSlots(*this);
-
   // One write per press, failed or not: a failure is reported once and the
   // old file and its slot image stay as they were.
   if (!TakeConfirm(*system, ReadKeys(*system).z) || state != kWindowActive) return true;
@@ -99,24 +82,5 @@ bool CMenuIcDX::SavePageStep() {
     platform::ShowMessageBox(u"書き込みに失敗しました。", u"Error");
     return false;
   }
-  ReadSlots(*this);
   return true;
-}
-
-void CMenuIcDX::SavePageDraw() {
-  const QuitSaveLatches& Q = g_quitSave;
-  DrawSaveSlotLabels();
-  for (int s = 0; s < kSaveSlotCount; ++s)
-    if (Q.SlotExists[s] && !Q.SlotDamaged[s]) DrawSaveSlotFaces(s);
-}
-
-void CMenuIcDX::SavePageTimesDraw() {
-  const QuitSaveLatches& Q = g_quitSave;
-  for (int s = 0; s < kSaveSlotCount; ++s) {
-    if (!Q.SlotExists[s]) continue;
-    if (Q.SlotDamaged[s])
-      DrawSaveSlotText(s, "  damaged ");
-    else
-      DrawSaveSlotTime(s);
-  }
 }

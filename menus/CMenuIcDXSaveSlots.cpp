@@ -3,12 +3,14 @@
 // whenever the list is drawn, so a save just written, or a file changed on
 // disk, shows on the next frame.
 #include <cstdio>
+#include <vector>
 
 #include "engine/CDx_Gr.h"
 #include "engine/CObjectIcDX.h"
 #include "engine/System.h"
 #include "engine/TextureSlots.h"
 #include "menus/Menu.h"
+#include "platform/FileIo.h"
 #include "platform/Text16.h"
 #include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
@@ -27,6 +29,13 @@ void SlotPath(const System& sys, int s, char16_t (&path)[520]) {
   SaveSlotFileName(s, name);
   text16::Join(path, sys.ExeDir, name);
 }
+
+// Slots whose file exists but could not be read, already reported: the grid
+// is read every frame, and a box on every frame would leave the player no
+// way past it. The read is still tried each frame; only the box is not
+// repeated until the file reads again or is gone.
+bool g_reported[kSaveSlotCount] = {};
+constexpr std::size_t kSaveBytes = 65536;  // what a save file holds
 
 }  // namespace
 
@@ -98,8 +107,19 @@ bool CMenuIcDX::DrawSaveSlotList() {
   for (int s = 0; s < kSaveSlotCount; ++s) {
     char16_t path[520];
     SlotPath(*system, s, path);
-    if (!files.FileExists(path)) continue;
-    if (!files.ReadSave(path, s)) return false;
+    if (!files.FileExists(path)) {
+      g_reported[s] = false;
+      continue;
+    }
+    if (g_reported[s]) {
+      std::vector<std::uint8_t> bytes;
+      if (!platform::ReadFileBytes(path, bytes, kSaveBytes)) return false;
+    }
+    if (!files.ReadSave(path, s)) {
+      g_reported[s] = true;
+      return false;
+    }
+    g_reported[s] = false;
     DrawSaveSlotFaces(s);
   }
   return true;

@@ -27,16 +27,17 @@ constexpr std::int32_t kWindowClosing = 8;      // counter falls by 1 a frame
 constexpr std::int32_t kWindowClosedWaiting = 16;  // until Z and X are both up
 constexpr std::int32_t kWindowLocked = -1;      // another top-level window is open
 
-// The common window step, for a window with no conditions of its own: what
-// happened this frame.
 // One frame of a blinking mark (the talk window's and the battle's): its
 // bob and its step; false while the mark is hidden.
 bool StepBlinkMark(TalkTextState& t, int& bob);
 
+// The common window step of the field menu's windows, whose callers have
+// worked out the opening, closing and key conditions: what happened this
+// frame. A window that turns active may close in the same frame.
 struct WindowStepResult {
   bool opened = false;  // closed -> opening (the caller plays sound 0)
   bool closed = false;  // active -> closing (sound 0)
-  bool shut = false;    // the counter reached 0: the caller's resets
+  bool reset = false;   // closed waiting -> closed: the caller's resets
 };
 WindowStepResult StepWindowState(std::int32_t& state, std::int32_t& counter, bool open_condition,
                                  bool opening_key_held, bool close_condition, bool z_or_x_held);
@@ -157,8 +158,6 @@ class CMenuIcDX : public Menu {
   void ConfigPageDraw();
   void QuitPageStep();  // leaving for the title once answered
   bool SavePageStep();
-  void SavePageDraw();
-  void SavePageTimesDraw();
   void CharacterUpkeep();
   // Field menu text: a glyph run of n units, 20 px apart, and a fixed-width
   // run of ASCII characters from texture slot 6, 10 px apart.
@@ -331,9 +330,6 @@ struct FieldMenuLatches {
   KeyRepeatPhase RepeatB;  // list row and target cursors
   HighlightLatch Highlight;
   std::int32_t ItemTargetAll = 0;
-  // The item id the use bar was opened on: an entry that holds another item
-  // (or none) by now closes the bar and its windows instead of being used.
-  std::int32_t ChosenItem = 0;
   // The warp: 1 from the cast until the map changes, with its caster and
   // spell. While it is pending the menu takes no input.
   std::int32_t WarpPending = 0;
@@ -343,26 +339,16 @@ struct FieldMenuLatches {
 FieldMenuLatches& FieldMenuLatch();
 void ResetFieldMenuLatches();  // for tests
 
-// What the quit and save pages keep between frames (not saved, not cleared
-// by the world resets): the quit's fade, and the save grid's view of the
-// files, read when the page opens and after a write rather than every frame.
+// What the quit page keeps between frames (not saved, not cleared by the
+// world resets): the quit's fade.
 struct QuitSaveLatches {
   std::int32_t QuitPending = 0;  // 1 from the yes until the title starts
-  std::int32_t SlotsRead = 0;
-  std::int32_t LastPageState = 0;
-  std::uint8_t SlotExists[16] = {};
-  std::uint8_t SlotDamaged[16] = {};
+  // 1 on the frame a Z shut the question from active: only that Z answers.
+  // A Z while the question shrinks after an X is no answer.
+  std::int32_t QuitAnswerZ = 0;
 };
 QuitSaveLatches& QuitSaveLatch();
 
-// What the configuration page keeps between frames (not saved, not cleared
-// by the world resets): whether left or right was held on the screen-mode
-// row last frame.
-struct ConfigPageLatches {
-  bool ScreenKeyHeld = false;
-};
-ConfigPageLatches& ConfigPageLatch();
-void ResetConfigPageLatches();  // for tests
 void ResetQuitSaveLatches();  // for tests
 
 // The file name of save slot s (0..15): "save0001.dat" .. "save0016.dat".

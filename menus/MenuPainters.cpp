@@ -114,27 +114,20 @@ WindowStepResult StepWindowState(std::int32_t& state, std::int32_t& counter, boo
   if (state == kWindowOpening) {
     if (counter < 8) ++counter;
     else state = kWindowOpenWaiting;
-    return r;
-  }
-  if (state == kWindowOpenWaiting) {
-    if (!opening_key_held) state = kWindowActive;
-    return r;
+  } else if (state == kWindowOpenWaiting && !opening_key_held) {
+    state = kWindowActive;
   }
   if (state == kWindowActive && close_condition) {
     r.closed = true;
     state = kWindowClosing;
   }
   if (state == kWindowClosing) {
-    if (counter > 0) {
-      --counter;
-    } else {
-      counter = 0;
-      state = kWindowClosedWaiting;
-      r.shut = true;
-    }
-    return r;
+    if (counter > 0) --counter;
+    else state = kWindowClosedWaiting;
+  } else if (state == kWindowClosedWaiting && !z_or_x_held) {
+    state = kWindowClosed;
+    r.reset = true;
   }
-  if (state == kWindowClosedWaiting && !z_or_x_held) state = kWindowClosed;
   return r;
 }
 

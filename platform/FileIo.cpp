@@ -46,8 +46,11 @@ bool ReadFileBytes(const char16_t* path, std::vector<std::uint8_t>& out, std::si
     out.insert(out.end(), buf, buf + got);
     if (got < want) break;
   }
+  // A read that stopped on an error is a failure, never a short file.
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return true;
+  if (failed) out.clear();
+  return !failed;
 }
 
 long ReadFilePart(const char16_t* path, long offset, void* buf, std::size_t n) {

@@ -14,7 +14,7 @@ std::FILE* OpenFile(const char16_t* path, const char* mode);
 bool FileReadable(const char16_t* path);
 
 // Reads at most max bytes of the file into out (resized to what was read).
-// False when the file cannot be opened.
+// False when the file cannot be opened or a read fails part way.
 bool ReadFileBytes(const char16_t* path, std::vector<std::uint8_t>& out,
                    std::size_t max = static_cast<std::size_t>(-1));
 

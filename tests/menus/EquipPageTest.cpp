@@ -88,6 +88,23 @@ TEST_F(EquipPage, AConfirmEquipsTakesOffOrRefusesAndTheFiguresFollow) {
   }
 }
 
+// An entry whose stack is spent (quantity 0, drawn invisible) gives nothing:
+// the slot keeps what it had and no item is made.
+TEST_F(EquipPage, ASpentStackEquipsNothing) {
+  Give({{kHelm, 1}, {kMail, 0}});
+  OpenPage(2);
+  Press(Z);
+  for (int i = 0; i < 2; ++i) Press(0, Down);  // the body slot
+  Press(Z);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  Press(0, Right);
+  Press(Z);
+  EXPECT_EQ(ch(40)[CharacterRecord::Equipment + 2], 0);
+  ASSERT_EQ(inv().Count, 2);
+  EXPECT_EQ(inv().Entries[1].ItemId, kMail);
+  EXPECT_EQ(inv().Quantities[1], 0);
+}
+
 TEST_F(EquipPage, ItemsTheMemberCannotWearAreGreyAndSpentEntriesHidden) {
   Give({{kHelm, 1}, {kHeavyHelm, 1}, {kMail, 0}});
   OpenPage(2);

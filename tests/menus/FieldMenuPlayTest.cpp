@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Game.h"
+#include "menus/ItemIcons.h"
 #include "menus/Menu.h"
+#include "tests/menus/QueuedQuads.h"
 #include "tests/support/PlayScript.h"
 #include "tests/support/TestSupport.h"
 #include "world/MapSceneEntity.h"
@@ -168,40 +171,70 @@ TEST_F(FieldMenuPlay, TheOrderAndRowPagesChangeTheParty) {
   EXPECT_TRUE(play_->messages().boxes().empty());
 }
 
-// The status page and the items page with its use bar, drawn: the windows
-// cover the map, the texts are on them.
-TEST_F(FieldMenuPlay, StatusAndItemsPagesAreDrawn) {
+// The status page, the items page with its use bar and the magic page, as
+// queued for the screen: faces, ailment icons, item and spell icons at their
+// places, a spent entry invisible, quantities blank past item 299, spells
+// beyond the MP left greyed.
+TEST_F(FieldMenuPlay, StatusItemsAndMagicPagesDrawTheirEntriesInPlace) {
+  using menutest::QueuedQuad;
+  auto quads = [&] { return menutest::QueuedQuads(*play_->game().dx_gr); };
+  auto find = [&](int x, int y, int w, int h) -> const QueuedQuad* {
+    static std::vector<QueuedQuad> last;
+    last = quads();
+    for (const QueuedQuad& q : last)
+      if (q.x == x && q.y == y && q.w == w && q.h == h) return &q;
+    return nullptr;
+  };
   Inventory& inv = world().Data.Inventory;
-  const int items[] = {1, 2, 4, 5, 12, 14, 22, 30, 20, 301};
+  const int items[] = {1, 2, 4, 5, 12, 14, 20, 22, 30, 301};
   inv.Count = 10;
   for (int k = 0; k < 10; ++k) {
     inv.Entries[k] = {k, items[k]};
-    inv.Quantities[k] = k + 1;
+    inv.Quantities[k] = k == 4 ? 0 : k + 1;
   }
   ch(41)[CharacterRecord::Ailments + Ailment::Poison] = 1;
   play_->SetPresenting(true);
-  Run("wait 1");
-  const std::uint32_t before = play_->Pixel(700, 400);
   Press("A");
   for (int i = 0; i < 3; ++i) Press("Down");
   Press("Z");
   Run("wait 1");
-  EXPECT_EQ(menu().PageWindowState, kWindowActive);
-  EXPECT_NE(play_->Pixel(700, 400), before);
+  ASSERT_EQ(menu().PageWindowState, kWindowActive);
+  for (int s = 0; s < 5; ++s) {
+    const bool present = state().PartyOrder.Absent[state().PartyOrder.PartyIds[s]] == 0;
+    EXPECT_EQ(find(348 + 174 * s, 228, 96, 240) != nullptr, present) << "face of slot " << s;
+  }
+  const QueuedQuad* poison = find(306 + 176, 262, 32, 32);
+  ASSERT_NE(poison, nullptr) << "no poison icon for slot 1";
+  EXPECT_EQ(poison->sx, 96);
+  EXPECT_EQ(find(306, 262, 32, 32), nullptr);  // the leader is well
   Shot(*play_, "status");
+
   Press("X");
-  Press("Up");
-  Press("Up");
-  Press("Up");
+  for (int i = 0; i < 3; ++i) Press("Up");
   Press("Z");
   Press("Z");
   Run("wait 1");
-  EXPECT_EQ(menu().UseBarState, kWindowActive);
+  ASSERT_EQ(menu().UseBarState, kWindowActive);
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(items[k]);
+    const int r = k / 3, c = k % 3;
+    const QueuedQuad* icon = find(318 + 288 * c, 87 + 20 * r, 16, 16);
+    ASSERT_NE(icon, nullptr);
+    const ItemRecord& rec = world().Data.ItemRecords[items[k]];
+    EXPECT_EQ(icon->sx, ItemIconSourceX(rec[ItemRecord::Type], rec[ItemRecord::SubKind]));
+    EXPECT_EQ(icon->colour, k == 4 ? 0x00FFFFFFu : 0xFFFFFFFFu);
+    // The units digit of the quantity: blank for a spent entry and past 299.
+    const QueuedQuad* digit = find(564 + 288 * c, 83 + 20 * r, 16, 32);
+    ASSERT_NE(digit, nullptr);
+    const char want = k == 4 || items[k] > 299 ? ' ' : static_cast<char>('0' + (k + 1) % 10);
+    EXPECT_EQ(digit->sx, 16 * (want % 16));
+    EXPECT_EQ(digit->sy, 32 * (want / 16));
+  }
+  EXPECT_NE(find(308, 684, 519, 32), nullptr) << "the use bar";
   Shot(*play_, "items");
 
-  // The leader's spells, those beyond the MP left greyed.
   LearnedSkills& ls = world().Data.LearnedSkills;
-  const int spells[] = {1, 11, 2, 7, 3, 17, 9, 64, 65};
+  const int spells[] = {1, 2, 3, 7, 9, 11, 17, 64, 65};
   ls.Counts[40] = 9;
   for (int k = 0; k < 9; ++k) ls.Lists[40][k].SpellId = spells[k];
   ch(40)[CharacterRecord::Mp] = 7;
@@ -211,7 +244,17 @@ TEST_F(FieldMenuPlay, StatusAndItemsPagesAreDrawn) {
   Press("Z");
   Press("Z");
   Run("wait 1");
-  EXPECT_EQ(menu().PageWindowState, kWindowActive);
+  ASSERT_EQ(menu().PageWindowState, kWindowActive);
+  int greyed = 0;
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(spells[k]);
+    const QueuedQuad* icon = find(318 + 288 * (k % 3), 88 + 20 * (k / 3), 16, 16);
+    ASSERT_NE(icon, nullptr);
+    const bool dear = world().Data.MagicRecords[spells[k]][MagicRecord::MpCost] > 7;
+    greyed += dear;
+    EXPECT_EQ(icon->colour, dear ? 0xFF9F9F9Fu : 0xFFFFFFFFu);
+  }
+  EXPECT_GT(greyed, 0);
   Shot(*play_, "magic");
 }
 

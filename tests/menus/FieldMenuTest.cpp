@@ -50,33 +50,42 @@ class FieldMenu : public MenuFixture {
       r[CharacterRecord::En] = 6;
       r[CharacterRecord::Magic] = 20;
     }
-    auto item = [&](int id, int type, int value, int keep = 0) {
-      ItemRecord& r = m.Data.ItemRecords[id];
-      r[ItemRecord::Index] = id;
-      r[ItemRecord::Type] = type;
-      r[ItemRecord::Value] = value;
-      r[ItemRecord::UsedUp] = type >= 14 && type <= 18 ? 0 : 1;
-      r[ItemRecord::NoDiscard] = keep;
-    };
-    item(kHerb, 2, 30);
-    item(kFeather, 12, 0);
-    item(kAntidote, 5, 0);
-    item(kNeedle, 8, 0);
-    item(kSword, 14, 8);
-    item(kKeyItem, 1, 0, 2);
-    item(kIncense, 20, 20);
-    auto spell = [&](int id, int type, int power, int mp) {
-      MagicRecord& r = m.Data.MagicRecords[id];
-      r[MagicRecord::Index] = id;
-      r[MagicRecord::Type] = type;
-      r[MagicRecord::Power] = power;
-      r[MagicRecord::MpCost] = mp;
-    };
-    spell(1, 1, 1, 2);    // heal 1 x Magic, one or all
-    spell(9, 27, 0, 1);   // the warp
-    spell(5, 11, 1, 1);   // revive
-    spell(7, 13, 1, 2);   // an attack spell: no use on the field
+    Item(kHerb, 2, 30);
+    Item(kFeather, 12, 0);
+    Item(kAntidote, 5, 0);
+    Item(kNeedle, 8, 0);
+    Item(kSword, 14, 8);
+    Item(kKeyItem, 1, 0, 2);
+    Item(kIncense, 20, 20);
+    Spell(1, 1, 1, 2);    // heal 1 x Magic, one or all
+    Spell(9, 27, 0, 1);   // the warp
+    Spell(5, 11, 1, 1);   // revive
+    Spell(7, 13, 1, 2);   // an attack spell: no use on the field
     Learn(40, {1, 5, 7, 9});  // in id order, as the menu keeps the list
+  }
+  // An item or a spell of the given type in the tables.
+  void Item(int id, int type, int value, int keep = 0) {
+    ItemRecord& r = world().Data.ItemRecords[id];
+    r[ItemRecord::Index] = id;
+    r[ItemRecord::Type] = type;
+    r[ItemRecord::Value] = value;
+    r[ItemRecord::UsedUp] = type >= 14 && type <= 18 ? 0 : 1;
+    r[ItemRecord::NoDiscard] = keep;
+  }
+  void Spell(int id, int type, int power, int mp) {
+    MagicRecord& r = world().Data.MagicRecords[id];
+    r[MagicRecord::Index] = id;
+    r[MagicRecord::Type] = type;
+    r[MagicRecord::Power] = power;
+    r[MagicRecord::MpCost] = mp;
+  }
+  // From the use bar on Use: Discard one (1) or Discard all (2), answered yes.
+  void ThrowAway(int how) {
+    for (int i = 0; i < how; ++i) Press(0, Right);
+    ASSERT_EQ(ms().UseCursor, how);
+    Press(Z);
+    Press(0, Right);
+    Press(Z);
   }
   void Learn(int c, std::vector<int> spells) {
     LearnedSkills& ls = world().Data.LearnedSkills;
@@ -308,12 +317,7 @@ TEST_F(FieldMenu, UseDiscardOneAndDiscardAllCountAndShiftTheList) {
   Press(X);
   Press(0, Right);
   Press(Z);
-  Press(0, Right);
-  Press(0, Right);
-  ASSERT_EQ(ms().UseCursor, 2);
-  Press(Z);
-  Press(0, Right);
-  Press(Z);
+  ThrowAway(2);
   ASSERT_EQ(inv().Count, 2);
   EXPECT_EQ(inv().Entries[1].ItemId, kSword);
   EXPECT_EQ(inv().Entries[2].ItemId, 0);  // the vacated entry is zeroed
@@ -413,19 +417,21 @@ TEST_F(FieldMenu, AWholePartyReviveRollsEachMembersHp) {
   EXPECT_EQ(seen.size(), 9u);
 }
 
-// When the last unit runs out and the entry behind it slides under the
-// cursor, the bar and target window close on the next key; nothing is used
-// on the item that moved in.
-TEST_F(FieldMenu, UsingUpTheLastUnitClosesTheBarWhateverMovesIn) {
+// When the last unit runs out the entry behind it slides under the cursor:
+// an item the target window can use is used by the next Z, on the same
+// member; with nothing behind, or an item it cannot use (a weapon), the next
+// key closes the target window and the bar and nothing is used.
+TEST_F(FieldMenu, UsingUpTheLastUnitHandsTheWindowsToWhatMovesIn) {
   struct Case {
     const char* what;
     int next;  // the item behind, 0 none
     int key;
+    bool usedNext;
   };
-  const Case cases[] = {{"a weapon moves in, Z", kSword, Z},
-                        {"another herb moves in, Z", kIncense, Z},
-                        {"a weapon moves in, X", kSword, X},
-                        {"nothing behind, Z", 0, Z}};
+  const Case cases[] = {{"a weapon moves in, Z", kSword, Z, false},
+                        {"a party heal moves in, Z", kIncense, Z, true},
+                        {"a weapon moves in, X", kSword, X, false},
+                        {"nothing behind, Z", 0, Z, false}};
   for (const Case& c : cases) {
     ResetFieldMenuLatches();
     world().ClearMenuState();
@@ -440,16 +446,178 @@ TEST_F(FieldMenu, UsingUpTheLastUnitClosesTheBarWhateverMovesIn) {
     ASSERT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
     ASSERT_EQ(inv().Count, c.next ? 1 : 0) << c.what;
     Press(c.key);
+    if (c.usedNext) {
+      EXPECT_EQ(ms().TargetWindowState, kWindowActive) << c.what;
+      EXPECT_EQ(ms().UseBarState, kWindowActive) << c.what;
+      EXPECT_EQ(ch(40)[CharacterRecord::Hp], 60) << c.what;
+      EXPECT_EQ(ch(41)[CharacterRecord::Hp], 30) << c.what;
+      EXPECT_EQ(inv().Quantities[0], 4) << c.what;
+      Press(X);
+    } else {
+      EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
+      if (c.next) {
+        EXPECT_EQ(inv().Quantities[0], 5) << c.what;
+      }
+    }
     EXPECT_EQ(ms().TargetWindowState, 0) << c.what;
+    if (c.usedNext) Press(X);
     EXPECT_EQ(ms().UseBarState, 0) << c.what;
     EXPECT_EQ(ms().PageWindowState, kWindowActive) << c.what;
-    EXPECT_EQ(ch(40)[CharacterRecord::Hp], 40) << c.what;
-    if (c.next) {
-      EXPECT_EQ(inv().Quantities[0], 5) << c.what;
-    }
     Press(X);
     ASSERT_EQ(ms().PageWindowState, 0) << c.what;
     Press(X);
+  }
+}
+
+// Throwing the whole stack away slides the next entry under the bar: the
+// bar stays, drawn with its labels, over the item that moved in, and works
+// on it. With nothing behind, a Z while the yes/no box still shrinks closes
+// the bar; it is not taken for nothing.
+TEST_F(FieldMenu, DiscardingAStackLeavesTheBarOverTheNextItem) {
+  Give({{kHerb, 3}, {kAntidote, 2}});
+  OpenPage(0);
+  Press(Z);
+  ThrowAway(2);  // the herbs go
+  ASSERT_EQ(inv().Count, 1);
+  ASSERT_EQ(inv().Entries[0].ItemId, kAntidote);
+  EXPECT_EQ(ms().ConfirmBoxState, 0);
+  EXPECT_EQ(ms().UseBarState, kWindowActive);
+  Frame(0, 0, true);
+  EXPECT_TRUE(HasQuadAt(*g_game->dx_gr, 308, 684, 519, 32)) << "the bar's window is not drawn";
+  // Its cursor still moves, and Discard one now asks about the antidote.
+  Press(0, Left);
+  EXPECT_EQ(ms().UseCursor, 1);
+  Press(Z);
+  EXPECT_EQ(ms().ConfirmBoxState, kWindowActive);
+  Press(0, Right);
+  Press(Z);
+  EXPECT_EQ(inv().Quantities[0], 1);
+  Press(X);
+  EXPECT_EQ(ms().UseBarState, 0);
+
+  // The last of it thrown away, and Z pressed again while the box shrinks.
+  Give({{kAntidote, 1}});
+  Press(Z);
+  Press(0, Right);
+  Press(Z);
+  Press(0, Right);
+  Frames(1, Z);  // yes
+  ASSERT_EQ(inv().Count, 0);
+  Frames(2);
+  ASSERT_EQ(ms().ConfirmBoxState, kWindowClosing);
+  Frames(1, Z);  // the next Z, the box not yet gone
+  Frames(14);
+  EXPECT_EQ(ms().ConfirmBoxState, 0);
+  EXPECT_EQ(ms().UseBarState, 0) << "the Z was taken but closed nothing";
+  EXPECT_EQ(ms().PageWindowState, kWindowActive);
+}
+
+// The field effects of the item types on one member (slot 1) and on the
+// whole party: what each changes, and that it is used up only when it did
+// something.
+TEST_F(FieldMenu, EachItemTypeWorksItsEffectOnTheField) {
+  constexpr int kItem = 12;
+  const int A = CharacterRecord::Ailments;
+  struct Case {
+    const char* what;
+    int type, value;
+    std::vector<std::pair<int, int>> before41, after41;  // field, value on member 41
+    std::vector<std::pair<int, int>> before40, after40;
+    bool used;
+  };
+  const Case cases[] = {
+      {"4 restores MP", 4, 3, {{CharacterRecord::Mp, 1}}, {{CharacterRecord::Mp, 4}}, {}, {}, true},
+      {"4 on full MP", 4, 3, {}, {{CharacterRecord::Mp, 5}}, {}, {}, false},
+      {"6 wakes", 6, 0, {{A + Ailment::Sleep, 1}}, {{A + Ailment::Sleep, 0}}, {}, {}, true},
+      {"6 not on the stoned", 6, 0, {{A + Ailment::Sleep, 1}, {A + Ailment::Stone, 1}}, {{A + Ailment::Sleep, 1}}, {},
+       {}, false},
+      {"7 frees", 7, 0, {{A + Ailment::Paralysis, 1}}, {{A + Ailment::Paralysis, 0}}, {}, {}, true},
+      {"9 clears the head", 9, 0, {{A + Ailment::Confusion, 1}}, {{A + Ailment::Confusion, 0}}, {}, {}, true},
+      {"10 gives the voice back", 10, 0, {{A + Ailment::Silence, 1}}, {{A + Ailment::Silence, 0}}, {}, {}, true},
+      {"10 without silence", 10, 0, {{A + Ailment::Poison, 1}}, {{A + Ailment::Poison, 1}}, {}, {}, false},
+      {"11 clears all six", 11, 0, {{A + Ailment::Poison, 1}, {A + Ailment::Sleep, 1}},
+       {{A + Ailment::Poison, 0}, {A + Ailment::Sleep, 0}}, {}, {}, true},
+      {"13 restores the fallen", 13, 0, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}, {CharacterRecord::Mp, 0}},
+       {{CharacterRecord::Hp, 100}, {A + Ailment::Down, 0}, {CharacterRecord::Mp, 5}}, {}, {}, true},
+      {"19 restores everyone", 19, 0, {{A + Ailment::Poison, 1}}, {{A + Ailment::Poison, 0}},
+       {{CharacterRecord::Hp, 10}}, {{CharacterRecord::Hp, 100}}, true},
+      {"20 heals the living", 20, 20, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}}, {{CharacterRecord::Hp, 0}},
+       {{CharacterRecord::Hp, 10}}, {{CharacterRecord::Hp, 30}}, true},
+      {"20 with nobody hurt", 20, 20, {}, {{CharacterRecord::Hp, 100}}, {}, {{CharacterRecord::Hp, 100}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Item(kItem, c.type, c.value);
+    for (const auto& [f, v] : c.before41) ch(41)[f] = v;
+    for (const auto& [f, v] : c.before40) ch(40)[f] = v;
+    Give({{kItem, 2}});
+    OpenPage(0);
+    Press(Z);
+    Press(Z);
+    ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+    Press(0, Down);  // slot 1 (ignored by the whole-party types)
+    Press(Z);
+    for (const auto& [f, v] : c.after41) EXPECT_EQ(ch(41)[f], v) << "member 41 field " << f;
+    for (const auto& [f, v] : c.after40) EXPECT_EQ(ch(40)[f], v) << "member 40 field " << f;
+    EXPECT_EQ(inv().Quantities[0], c.used ? 1 : 2);
+  }
+}
+
+// The field effects of the spell types on one member (slot 1), cast by
+// member 40 (magic 20) with a spell of power 1 that costs 1 MP; a spell that
+// does nothing costs nothing.
+TEST_F(FieldMenu, EachSpellTypeWorksItsEffectOnTheField) {
+  constexpr int kSpell = 20;  // not one of the whole-party spells
+  const int A = CharacterRecord::Ailments;
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<std::pair<int, int>> before, after;  // on member 41
+    bool paid;
+    int lowHp = 0, highHp = 0;  // a range the HP must land in, when given
+  };
+  const Case cases[] = {
+      {"3 restores MP, capped", 3, {{CharacterRecord::Mp, 1}}, {{CharacterRecord::Mp, 5}}, true},
+      {"4 poison", 4, {{A + Ailment::Poison, 1}}, {{A + Ailment::Poison, 0}}, true},
+      {"5 paralysis", 5, {{A + Ailment::Paralysis, 1}}, {{A + Ailment::Paralysis, 0}}, true},
+      {"6 sleep", 6, {{A + Ailment::Sleep, 1}}, {{A + Ailment::Sleep, 0}}, true},
+      {"7 silence", 7, {{A + Ailment::Silence, 1}}, {{A + Ailment::Silence, 0}}, true},
+      {"7 not on the stoned", 7, {{A + Ailment::Silence, 1}, {A + Ailment::Stone, 1}}, {{A + Ailment::Silence, 1}},
+       false},
+      {"8 stone", 8, {{A + Ailment::Stone, 1}}, {{A + Ailment::Stone, 0}}, true},
+      {"9 confusion", 9, {{A + Ailment::Confusion, 1}}, {{A + Ailment::Confusion, 0}}, true},
+      {"10 all six, stone too", 10, {{A + Ailment::Stone, 1}, {A + Ailment::Sleep, 1}},
+       {{A + Ailment::Stone, 0}, {A + Ailment::Sleep, 0}}, true},
+      {"11 not on the living", 11, {}, {{CharacterRecord::Hp, 100}}, false},
+      {"12 full HP, MP kept", 12, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}, {CharacterRecord::Mp, 2}},
+       {{CharacterRecord::Hp, 100}, {A + Ailment::Down, 0}, {CharacterRecord::Mp, 2}}, true},
+      {"11 revives with 1..9", 11, {{CharacterRecord::Hp, 0}, {A + Ailment::Down, 1}}, {{A + Ailment::Down, 0}}, true,
+       1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Spell(kSpell, c.type, 1, 1);
+    Learn(40, {kSpell});
+    for (const auto& [f, v] : c.before) ch(41)[f] = v;
+    OpenPage(1);
+    Press(Z);         // caster 40, who knows the heal too
+    Press(0, Right);  // the spell, after the heal
+    ASSERT_EQ(world().Data.LearnedSkills.Lists[40][1].SpellId, kSpell);
+    Press(Z);
+    ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+    Press(0, Down);
+    ASSERT_EQ(ms().TargetCursor, 1);
+    Press(Z);
+    for (const auto& [f, v] : c.after) EXPECT_EQ(ch(41)[f], v) << "field " << f;
+    EXPECT_EQ(ch(40)[CharacterRecord::Mp], c.paid ? 4 : 5);
+    if (c.highHp > 0) {
+      EXPECT_GE(ch(41)[CharacterRecord::Hp], c.lowHp);
+      EXPECT_LE(ch(41)[CharacterRecord::Hp], c.highHp);
+    }
   }
 }
 
@@ -532,6 +700,44 @@ TEST_F(FieldMenu, AnAttackSpellOpensNoTargetWindow) {
 
 // The warp once cast goes on to the map change, whatever is pressed; a
 // warp left pending when the game is reset never fires in the next.
+// The warp is cast only on a screen fully faded in: while it is partly dark
+// (a fade still running) Z does nothing and costs nothing.
+TEST_F(FieldMenu, TheWarpNeedsTheScreenFadedIn) {
+  OpenPage(1);
+  Press(Z);
+  Press(0, Down);  // row 1: spell 9
+  Press(Z);
+  ASSERT_EQ(ms().TargetWindowState, kWindowActive);
+  world().State.FieldMapState.FadeLevel = 40;
+  Press(Z);
+  EXPECT_EQ(FieldMenuLatch().WarpPending, 0);
+  EXPECT_EQ(world().State.FieldMapState.FadeOutRequest, 0);
+  EXPECT_EQ(ch(40)[CharacterRecord::Mp], 5);
+  world().State.FieldMapState.FadeLevel = 0;
+  Press(Z);
+  EXPECT_EQ(FieldMenuLatch().WarpPending, 1);
+  EXPECT_EQ(world().State.FieldMapState.FadeOutRequest, 1);
+}
+
+// A member in Stone, or one gone from the party while the column is up,
+// opens no equipment page.
+TEST_F(FieldMenu, TheEquipmentPageRefusesAStonedOrAbsentMember) {
+  for (bool stone : {true, false}) {
+    SCOPED_TRACE(stone ? "stone" : "absent");
+    TearDown();
+    SetUp();
+    if (stone) ch(40)[CharacterRecord::Ailments + Ailment::Stone] = 1;
+    OpenPage(2);
+    ASSERT_EQ(ms().PartyColumnState, kWindowActive);
+    ASSERT_EQ(ms().PartyCursor, 0);
+    if (!stone) world().State.PartyOrder.Absent[40] = 1;
+    Press(Z);
+    EXPECT_EQ(ms().PageWindowState, 0);
+    Press(X);
+    EXPECT_EQ(ms().PartyColumnState, 0);
+  }
+}
+
 TEST_F(FieldMenu, AWarpLeftPendingByAResetGameNeverFires) {
   testsupport::MessageCapture boxes;
   OpenPage(1);

@@ -158,7 +158,7 @@ TEST(WindowStateStep, OpensOverEightFramesAndClosesOverEight) {
   }
   StepWindowState(state, counter, true, true, false, true);
   EXPECT_EQ(state, kWindowOpenWaiting);
-  StepWindowState(state, counter, true, true, false, true);  // the key still held
+  StepWindowState(state, counter, true, true, true, true);  // the key still held: no close yet
   EXPECT_EQ(state, kWindowOpenWaiting);
   StepWindowState(state, counter, false, false, false, false);
   EXPECT_EQ(state, kWindowActive);
@@ -169,15 +169,23 @@ TEST(WindowStateStep, OpensOverEightFramesAndClosesOverEight) {
   int frames = 1;
   while (state == kWindowClosing) {
     r = StepWindowState(state, counter, false, false, true, true);
+    EXPECT_FALSE(r.reset);
     ++frames;
   }
-  EXPECT_TRUE(r.shut);
-  EXPECT_EQ(frames, 9);  // seven more steps down, then the shut frame
+  EXPECT_EQ(frames, 9);  // seven more steps down, then the frame at 0
   EXPECT_EQ(state, kWindowClosedWaiting);
-  StepWindowState(state, counter, true, false, false, true);  // X still held
+  r = StepWindowState(state, counter, true, false, false, true);  // X still held
   EXPECT_EQ(state, kWindowClosedWaiting);
-  StepWindowState(state, counter, true, false, false, false);
+  EXPECT_FALSE(r.reset);
+  r = StepWindowState(state, counter, true, false, false, false);
   EXPECT_EQ(state, kWindowClosed);
+  EXPECT_TRUE(r.reset);
+  // Released and X already down: active and closing in the one frame.
+  state = kWindowOpenWaiting;
+  counter = 8;
+  r = StepWindowState(state, counter, false, false, true, true);
+  EXPECT_TRUE(r.closed);
+  EXPECT_EQ(state, kWindowClosing);
   // A locked window neither opens nor reads keys.
   state = kWindowLocked;
   r = StepWindowState(state, counter, true, true, true, true);

@@ -27,7 +27,6 @@ class SaveContinuePlay : public ::testing::Test {
   void SetUp() override {
     ResetFieldMenuLatches();
     ResetQuitSaveLatches();
-    ResetConfigPageLatches();
     PlayOptions o;
     o.present = false;
     play_ = std::make_unique<PlayScript>(std::move(o));

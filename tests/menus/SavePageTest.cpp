@@ -1,7 +1,6 @@
 // The field menu's save page driven by keys: the slot chosen on the grid is
 // written, the grid shows it, a failed write is reported once per press and
-// leaves the old save, and the files are read as the page opens rather than
-// on every frame.
+// leaves the old save, and the grid follows the folder frame by frame.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -26,6 +25,8 @@ class SavePage : public MenuPages {
  protected:
   // Whether the face of the saved party's first member shows in slot s.
   bool FaceShown(int s) { return HasQuadAt(*g_game->dx_gr, 496 + 440 * (s % 2), 4 + 90 * (s / 2), 32, 80); }
+  // Whether the first character of slot s's play time is drawn.
+  bool TimeShown(int s) { return HasQuadAt(*g_game->dx_gr, 314 + 440 * (s % 2), 60 + 90 * (s / 2), 16, 32); }
   int ErrorBoxes(const testsupport::MessageCapture& boxes) {
     int n = 0;
     for (const auto& b : boxes.boxes())
@@ -117,7 +118,10 @@ TEST_F(SavePage, AFailedWriteIsReportedOncePerPressAndKeepsTheOldSave) {
   }
 }
 
-TEST_F(SavePage, FilesAreReadAsThePageOpensNotOnEveryFrame) {
+// The grid reads the folder on every frame it is shown, as the title's load
+// grid does: a save deleted meanwhile loses its faces and time at once, one
+// put there shows on the next frame.
+TEST_F(SavePage, TheGridFollowsTheFolderFrameByFrame) {
   CLoadFile files;
   world().State.Money = 55;
   ASSERT_TRUE(files.WriteSave((dir_.game_path() + u"save0004.dat").c_str(), 3));
@@ -125,16 +129,36 @@ TEST_F(SavePage, FilesAreReadAsThePageOpensNotOnEveryFrame) {
   OpenPage(8);
   Frame();
   EXPECT_TRUE(FaceShown(3));
+  EXPECT_TRUE(TimeShown(3));
   EXPECT_EQ(world().SaveSlots[3].Money, 55);
-  // Changed on disk while the page is shown: the grid keeps what it read.
   std::filesystem::remove(SlotFile(3));
-  Frames(5);
-  EXPECT_TRUE(FaceShown(3));
-  // Opened again, the page reads the folder again.
-  Press(X);
-  Press(Z);
   Frame();
   EXPECT_FALSE(FaceShown(3));
+  EXPECT_FALSE(TimeShown(3));
+  EXPECT_EQ(world().SaveSlots[3].Money, 55);  // the image keeps what it held
+  ASSERT_TRUE(files.WriteSave((dir_.game_path() + u"save0006.dat").c_str(), 5));
+  world().SaveSlots[5] = SaveSlotImage();
+  Frame();
+  EXPECT_TRUE(FaceShown(5));
+  EXPECT_TRUE(TimeShown(5));
+}
+
+// A save that exists but cannot be read (its reads fail) is reported once,
+// not on every frame the grid is shown, and leaves its slot and the later
+// ones without faces; once it is gone the grid is whole again.
+TEST_F(SavePage, AnUnreadableSaveIsReportedOnceWhileTheGridShows) {
+  CLoadFile files;
+  ASSERT_TRUE(files.WriteSave((dir_.game_path() + u"save0005.dat").c_str(), 4));
+  std::filesystem::create_symlink("/proc/self/mem", SlotFile(1));
+  testsupport::MessageCapture boxes;
+  OpenPage(8);
+  Frames(20);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_FALSE(FaceShown(4));
+  std::filesystem::remove(SlotFile(1));
+  Frame();
+  EXPECT_TRUE(FaceShown(4));
+  EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/Game.h"
 #include "engine/System.h"
 #include "menus/Menu.h"
+#include "tests/menus/QueuedQuads.h"
 #include "platform/Audio.h"
 #include "tests/support/PlayScript.h"
 #include "tests/support/TestSupport.h"
@@ -137,6 +139,33 @@ TEST_F(ShopPlay, KeysBuyTenSellOneAndLeaveTheShop) {
   EXPECT_EQ(menu().TalkState, 0);
   EXPECT_EQ(menu().MainMenuState, 0);
   EXPECT_EQ(play().world().FieldObjects[0][FieldObject::MapX], playerX) << "nobody walked while shopping";
+}
+
+// The description of the goods under the cursor, once typed out, ends in
+// the blinking mark at the shop's place, (1039, 90), 25 x 12, bobbing down
+// 0..4 pixels.
+TEST_F(ShopPlay, TheDescriptionEndsInTheMarkAtTheShopsPlace) {
+  NewGameInTown();
+  PutUpGoods();
+  ASSERT_TRUE(play().WaitUntil([&] { return menu().ShopState == kWindowActive; }, 20));
+  Run("press Z; wait 12; press Z; wait 12");
+  ASSERT_EQ(state().ShopMode, 3);
+  play().SetPresenting(true);
+  ASSERT_TRUE(play().WaitUntil([&] { return play().world().Data.TalkTextState.CompletionFlag == 1; }, 900));
+  std::set<int> ys;
+  for (int f = 0; f < 48; ++f) {
+    Run("wait 1");
+    for (const menutest::QueuedQuad& q : menutest::QueuedQuads(*play().game().dx_gr)) {
+      if (q.x == 1039 && q.w == 25) {
+        EXPECT_EQ(q.h, 12);
+        ys.insert(q.y);
+      }
+    }
+  }
+  Shot("shop-description-mark.png");
+  ASSERT_FALSE(ys.empty()) << "no end mark";
+  EXPECT_EQ(*ys.begin(), 90);
+  EXPECT_EQ(*ys.rbegin(), 94);
 }
 
 }  // namespace

@@ -124,6 +124,41 @@ TEST_F(Talk, RedrawAllRendersTheWholePageInOneFrameAndAlwaysEnds) {
   EXPECT_EQ(talk().RevealCount, 794);
 }
 
+// The talk window sits at the bottom of the view while the player stands in
+// its upper part and moves to the top once the player stands in the bottom
+// 144 pixels, with its text and its end mark.
+TEST_F(Talk, TheWindowGoesToTheTopWhenThePlayerStandsLow) {
+  struct Case {
+    int playerY;
+    int windowY, textY, markY;
+  };
+  const Case cases[] = {{360, 576, 582, 706}, {576, 576, 582, 706}, {577, 0, 6, 130}, {700, 0, 6, 130}};
+  SystemMessageNames& messages = world().Data.SystemMessageTable;
+  messages.Name(12)[0] = u'v';  // the end mark's one character
+  messages.Lengths[12] = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playerY);
+    world().FieldObjects[0][FieldObject::ScreenY] = c.playerY;
+    SetText(7, u"AB\r\n\r\n\r\n\r\n\r\n");
+    talk().MessageNumber = 7;
+    talk().BlinkCounter = 0;
+    menu().ResetTypewriter();
+    ms().MainMenuCounter = 8;
+    talk().RedrawAll = 1;
+    g_game->dx_gr->ClearSprites();
+    menu().DrawMessageWindow();
+    ASSERT_EQ(talk().CompletionFlag, 1);
+    const auto quads = menutest::QueuedQuads(*g_game->dx_gr);
+    auto has = [&](int x, int y, int w, int h) {
+      return std::any_of(quads.begin(), quads.end(),
+                         [&](const menutest::QueuedQuad& q) { return q.x == x && q.y == y && q.w == w && q.h == h; });
+    };
+    EXPECT_TRUE(has(20, c.windowY + 4, 1240, 136)) << "the window's fill";
+    EXPECT_TRUE(has(36, c.textY, 25, 25)) << "the first character";
+    EXPECT_TRUE(has(640, c.markY, 25, 12)) << "the end mark";
+  }
+}
+
 TEST_F(Talk, PagesTurnOnAFreshPressOnceCompleteAndTheLastPressCloses) {
   for (int n = 10; n < 13; ++n) SetText(n, u"P\r\n\r\n\r\n\r\n\r\n");
   ms().TalkState = 1;

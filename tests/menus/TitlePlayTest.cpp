@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/CDx_Gr.h"
@@ -97,6 +98,76 @@ TEST_F(TitlePlay, MenuIgnoresKeysWhileLoadingThenOpensAndMoves) {
   Run("hold Up 1");
   EXPECT_EQ(menu().PartyCursor, 1);
   EXPECT_TRUE(play().messages().boxes().empty());
+}
+
+// The title as queued for the screen: the background drawn twice, 768
+// apart, scrolling down 3 a frame; the logo; the chosen item bobbing up to
+// 16 pixels, the other 8 lower than the chosen one's rest; the thin cursor
+// bar under the chosen item.
+TEST_F(TitlePlay, TheTitleScrollsBobsAndMarksTheChosenItem) {
+  Start(PlayOptions{});
+  WaitForMenu();
+  const CDx_Gr& gr = *play().game().dx_gr;
+  auto check = [&](int chosen, int frames) {
+    SCOPED_TRACE(chosen);
+    std::set<int> bobs;
+    int lastScroll = -1;
+    for (int f = 0; f < frames; ++f) {
+      Run("wait 1");
+      int scroll = -1;
+      for (const menutest::QueuedQuad& q : menutest::QueuedQuads(gr)) {
+        if (q.x == 16 && q.w == 1536 && q.h == 768 && q.y >= 0) scroll = q.y;
+      }
+      ASSERT_GE(scroll, 0) << "no background";
+      EXPECT_TRUE(menutest::HasQuadAt(gr, 16, scroll - 768, 1536, 768));
+      if (lastScroll >= 0) {
+        EXPECT_EQ(scroll, (lastScroll + 3) % 768);
+      }
+      lastScroll = scroll;
+      EXPECT_TRUE(menutest::HasQuadAt(gr, 413, 144, 480, 144)) << "no logo";
+      int bobbing = -1;
+      for (const menutest::QueuedQuad& q : menutest::QueuedQuads(gr)) {
+        if (q.x == 512 && q.w == 288 && q.h == 96 && q.y >= 457 + 96 * chosen && q.y <= 473 + 96 * chosen)
+          bobbing = q.y - 96 * chosen - 457;
+      }
+      ASSERT_GE(bobbing, 0) << "the chosen item is not in its place";
+      bobs.insert(bobbing);
+      EXPECT_TRUE(menutest::HasQuadAt(gr, 512, chosen == 0 ? 561 : 465, 288, 96)) << "the other item";
+      EXPECT_TRUE(menutest::HasQuadAt(gr, 468, 518 + 96 * chosen, 4, 4)) << "the cursor bar";
+    }
+    EXPECT_GE(bobs.size(), 9u);  // it moves through its range
+    EXPECT_EQ(*bobs.begin(), 0);
+    EXPECT_EQ(*bobs.rbegin(), 16);
+  };
+  check(0, 40);
+  Run("press Down; wait 1");
+  ASSERT_EQ(menu().PartyCursor, 1);
+  check(1, 40);
+}
+
+// While the start-up loading runs the title shows its loading picture over
+// the whole view and the bobbing loading label; the picture scene shows its
+// picture magnified three times from x 16.
+TEST_F(TitlePlay, TheLoadingPictureAndThePictureSceneAreDrawnInPlace) {
+  Start(PlayOptions{});
+  const CDx_Gr& gr = *play().game().dx_gr;
+  std::set<int> labelYs;
+  for (int f = 0; f < 40 && state().PictureReloadPending != 0; ++f) {
+    Run("wait 1");
+    if (state().PictureReloadPending == 0) break;
+    EXPECT_TRUE(menutest::HasQuadAt(gr, 0, 0, 1536, 768)) << "the loading picture, frame " << f;
+    for (const menutest::QueuedQuad& q : menutest::QueuedQuads(gr)) {
+      if (q.x == 400 && q.w == 768 && q.h == 132) labelYs.insert(q.y);
+    }
+  }
+  ASSERT_FALSE(labelYs.empty()) << "no loading label";
+  EXPECT_GE(*labelYs.begin(), 241);
+  EXPECT_LE(*labelYs.rbegin(), 257);
+  EXPECT_GT(labelYs.size(), 8u);  // it bobs
+  WaitForMenu();
+  state().SceneId = kScenePicture;
+  Run("wait 1");
+  EXPECT_TRUE(menutest::HasQuadAt(gr, 16, 0, 1536, 768)) << "the picture scene's picture";
 }
 
 TEST_F(TitlePlay, NewGameFadesOutAndStartsOnTheOpeningMap) {

@@ -49,6 +49,20 @@ TEST(FileIo, FolderIsNotAReadableFile) {
   EXPECT_FALSE(platform::ReadFileBytes((dir.game_path() + u"missing").c_str(), out));
 }
 
+// A file that opens but whose read fails (this process's memory file gives
+// an I/O error at offset 0) is a failure, not an empty or short file.
+TEST(FileIo, AReadErrorIsAFailureNotAShortFile) {
+  ASSERT_TRUE(platform::FileReadable(u"\\proc\\self\\mem"));
+  std::vector<std::uint8_t> out{1, 2, 3};
+  EXPECT_FALSE(platform::ReadFileBytes(u"\\proc\\self\\mem", out, 64));
+  EXPECT_TRUE(out.empty());
+  std::vector<std::uint8_t> whole;
+  testsupport::TempDir dir;
+  dir.write("f.bin", "abc");
+  EXPECT_TRUE(platform::ReadFileBytes((dir.game_path() + u"f.bin").c_str(), whole));
+  EXPECT_EQ(whole.size(), 3u);
+}
+
 namespace {
 // The id of a process that has ended.
 pid_t DeadPid() {
