@@ -1,5 +1,7 @@
 #include "engine/CFontDX.h"
 
+#include <algorithm>
+
 #include "engine/CDx_Gr.h"
 #include "engine/Game.h"
 #include "engine/System.h"
@@ -25,6 +27,11 @@ void StoreBitmap(CDx_Gr* gr, int slot, const platform::DibSection& dib) {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
+// Every byte of the bitmap zero: as a texture, transparent black throughout.
+bool AllBlack(const platform::DibSection& dib) {
+  return std::all_of(dib.bits.begin(), dib.bits.end(), [](std::uint8_t b) { return b == 0; });
+}
+
 }  // namespace
 
 CFontDX::CFontDX() {
@@ -48,15 +55,24 @@ bool CFontDX::MakeGlyphPage(int height, int width, int face, int slot) {
   int page = slot - kGlyphPageSlotFirst;
   if (page < 0 || slot >= kGlyphPageSlotEnd || !map_scene) return false;
   const char16_t* chars = map_scene->Data.GlyphTable + kPageChars * page;
-  platform::DibSection dib;
-  if (!dib.Create(kLargeTextureSize, kLargeTextureSize, BitsPerPixel)) return true;
-  platform::GlyphFont font;
-  CreateFont(font, height, width, face);
-  for (int n = 0; n < kPageChars; ++n) {
-    int x = kPageCellSize * (n % kPageColumns), y = kPageCellSize * (n / kPageColumns);
-    font.DrawChar(dib, chars[n], x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
+  if (!std::all_of(chars, chars + kPageChars, [](char16_t c) { return c == 0; })) {
+    platform::DibSection dib;
+    if (!dib.Create(kLargeTextureSize, kLargeTextureSize, BitsPerPixel)) return true;
+    platform::GlyphFont font;
+    CreateFont(font, height, width, face);
+    for (int n = 0; n < kPageChars; ++n) {
+      int x = kPageCellSize * (n % kPageColumns), y = kPageCellSize * (n / kPageColumns);
+      font.DrawChar(dib, chars[n], x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
+    }
+    if (!AllBlack(dib)) {
+      StoreBitmap(dx_gr, slot, dib);
+      return true;
+    }
   }
-  StoreBitmap(dx_gr, slot, dib);
+  // A page that draws nothing gets no texture: the empty slot samples as the
+  // all-black page would, transparent black. (The table fills only the first
+  // pages.)
+  if (dx_gr) dx_gr->ReleaseTexture(slot);
   return true;
 }
 
