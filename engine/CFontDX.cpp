@@ -27,6 +27,15 @@ void StoreBitmap(CDx_Gr* gr, int slot, const platform::DibSection& dib) {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
+// The bitmap each rendering here draws into, size x size, black: one kept
+// from call to call, so a glyph page clears memory it already has instead
+// of taking 512 KB afresh (the page faults and the system's zero-fill of
+// new memory on top of the clear). Text is only drawn on the main thread.
+platform::DibSection* Canvas(int size, int bits_per_pixel) {
+  static platform::DibSection dib;
+  return dib.Create(size, size, bits_per_pixel) ? &dib : nullptr;
+}
+
 // Every byte of the bitmap zero: as a texture, transparent black throughout.
 bool AllBlack(const platform::DibSection& dib) {
   return std::all_of(dib.bits.begin(), dib.bits.end(), [](std::uint8_t b) { return b == 0; });
@@ -56,16 +65,16 @@ bool CFontDX::MakeGlyphPage(int height, int width, int face, int slot) {
   if (page < 0 || slot >= kGlyphPageSlotEnd || !map_scene) return false;
   const char16_t* chars = map_scene->Data.GlyphTable + kPageChars * page;
   if (!std::all_of(chars, chars + kPageChars, [](char16_t c) { return c == 0; })) {
-    platform::DibSection dib;
-    if (!dib.Create(kLargeTextureSize, kLargeTextureSize, BitsPerPixel)) return true;
+    platform::DibSection* dib = Canvas(kLargeTextureSize, BitsPerPixel);
+    if (!dib) return true;
     platform::GlyphFont font;
     CreateFont(font, height, width, face);
     for (int n = 0; n < kPageChars; ++n) {
       int x = kPageCellSize * (n % kPageColumns), y = kPageCellSize * (n / kPageColumns);
-      font.DrawChar(dib, chars[n], x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
+      font.DrawChar(*dib, chars[n], x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
     }
-    if (!AllBlack(dib)) {
-      StoreBitmap(dx_gr, slot, dib);
+    if (!AllBlack(*dib)) {
+      StoreBitmap(dx_gr, slot, *dib);
       return true;
     }
   }
@@ -79,8 +88,8 @@ bool CFontDX::MakeGlyphPage(int height, int width, int face, int slot) {
 bool CFontDX::MakeAsciiSheet(int kind) {
   int slot = kind == 1 ? kSlotAsciiPlain : kSlotAsciiOutline;
   if (dx_gr) dx_gr->ReleaseTexture(slot);
-  platform::DibSection dib;
-  if (!dib.Create(kLargeTextureSize, kLargeTextureSize, BitsPerPixel)) return true;
+  platform::DibSection* dib = Canvas(kLargeTextureSize, BitsPerPixel);
+  if (!dib) return true;
   platform::GlyphFont font;
   CreateFont(font, 26, 9, 1);
   static constexpr int kOutline[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
@@ -88,22 +97,22 @@ bool CFontDX::MakeAsciiSheet(int kind) {
     int x = 16 * (c % 16), y = 32 * (c / 16);
     if (kind == 2)
       for (const auto& o : kOutline)
-        font.DrawChar(dib, static_cast<char16_t>(c), x + o[0], y + o[1], x + o[0] + kPageCellSize,
+        font.DrawChar(*dib, static_cast<char16_t>(c), x + o[0], y + o[1], x + o[0] + kPageCellSize,
                       y + o[1] + kPageCellSize, kOutlineColour);
-    font.DrawChar(dib, static_cast<char16_t>(c), x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
+    font.DrawChar(*dib, static_cast<char16_t>(c), x, y, x + kPageCellSize, y + kPageCellSize, kWhite);
   }
-  StoreBitmap(dx_gr, slot, dib);
+  StoreBitmap(dx_gr, slot, *dib);
   return true;
 }
 
 bool CFontDX::MakeGlyphTexture(int slot, const char16_t* character, int height, int width, int face) {
   if (!ValidSlot(slot)) return false;
   if (dx_gr) dx_gr->ReleaseTexture(slot);
-  platform::DibSection dib;
-  if (!dib.Create(kSmallTextureSize, kSmallTextureSize, BitsPerPixel)) return true;
+  platform::DibSection* dib = Canvas(kSmallTextureSize, BitsPerPixel);
+  if (!dib) return true;
   platform::GlyphFont font;
   CreateFont(font, height, width, face);
-  if (character) font.DrawChar(dib, *character, 0, 0, kPageCellSize, kPageCellSize, kWhite);
-  StoreBitmap(dx_gr, slot, dib);
+  if (character) font.DrawChar(*dib, *character, 0, 0, kPageCellSize, kPageCellSize, kWhite);
+  StoreBitmap(dx_gr, slot, *dib);
   return true;
 }
