@@ -35,7 +35,9 @@ class CFontDX {
   int BitsPerPixel = 16;
 
   // Glyph page slot - 424 (GlyphTable[400 p .. 400 p + 399]) into slot, a
-  // 512 x 512 texture. Slots outside the glyph-page range make nothing.
+  // 512 x 512 texture. A page that draws no pixel makes no texture (the
+  // slot's old one is released; the empty slot draws the same). Slots
+  // outside the glyph-page range make nothing.
   bool MakeGlyphPage(int height, int width, int face, int slot);
   // Kind 1: the plain sheet into slot 6; kind 2: the outlined sheet into
   // slot 7. Characters '!' to 0x7F, character c at (16 (c mod 16), 32 (c / 16)).

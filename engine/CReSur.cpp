@@ -107,7 +107,15 @@ bool CReSur::RunStagedStep(int s) {
     font.MakeAsciiSheet(2);
   }
   font.MakeGlyphPage(height, width, face, kGlyphPageSlotFirst + s);
+  ReSurLatches().PageMade[s] = dx_gr && dx_gr->HasTexture(kGlyphPageSlotFirst + s);
   return true;
+}
+
+// A glyph page the loading made has no texture now: the device was rebuilt.
+bool CReSur::GlyphPageLost() const {
+  for (int s = 0; s < kStagedSteps; ++s)
+    if (ReSurLatches().PageMade[s] && !dx_gr->HasTexture(kGlyphPageSlotFirst + s)) return true;
+  return false;
 }
 
 bool CReSur::ReloadTextures(int mode) {
@@ -120,7 +128,7 @@ bool CReSur::ReloadTextures(int mode) {
       st.PictureReloadPending = 0;
       // A rebuilt device has lost every texture: the loading, long over,
       // is run again whole so the pictures and glyph pages come back.
-      if (dx_gr && !dx_gr->HasTexture(kGlyphPageSlotFirst)) {
+      if (dx_gr && GlyphPageLost()) {
         for (int k = 0; k < kStagedSteps; ++k)
           if (!RunStagedStep(k)) return false;
         return ReloadLeaderSprite();

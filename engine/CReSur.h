@@ -23,6 +23,9 @@ struct CReSurLatches {
     char16_t name[36] = {};
   };
   SlotSource Sources[424];
+  // The glyph pages the loading made a texture for (a page of no visible
+  // character gets none): the pages a rebuilt device has to get back.
+  bool PageMade[96] = {};
 };
 CReSurLatches& ReSurLatches();
 void ResetReSurLatches();  // for tests
@@ -33,6 +36,7 @@ class CReSur {
   static constexpr int kPictureSteps = 43;      // steps 0-42 also load pictures
   static constexpr int kPicturesPerStep = 10;
   static constexpr int kStagedPictureEnd = 424; // pictures 0-423
+  static_assert(sizeof(CReSurLatches::PageMade) == kStagedSteps);
 
   CReSur();
   virtual ~CReSur() = default;
@@ -62,4 +66,5 @@ class CReSur {
   int SlotHolding(const char16_t* name) const;
   bool SlotStillHolds(int slot, const char16_t* name) const;
   bool RunStagedStep(int s);
+  bool GlyphPageLost() const;
 };

@@ -64,8 +64,10 @@ bool Reached(std::uint32_t now, std::uint32_t target) { return static_cast<std::
 std::uint32_t Counter32() { return static_cast<std::uint32_t>(platform::QueryPerformanceCounter()); }
 
 // How early the frame wait wakes from its sleep to yield or read the counter
-// for the rest: enough for the scheduler's wake-up delay.
-constexpr std::uint32_t kWaitSpinUs = 500;
+// for the rest: enough for the sleep's own wake-up delay (about 90 us on a
+// busy machine, timer slack included), so the wait still ends on the
+// millisecond it waits for; any more is only spent yielding.
+constexpr std::uint32_t kWaitSpinUs = 100;
 
 // Teardown of a failed start or a failed recovery: the window goes, every
 // resource is released in order, and the program ends with 0.

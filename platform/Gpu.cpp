@@ -358,9 +358,10 @@ void GpuDevice::UpdateVertices(const float* vertices, std::size_t vertex_count) 
   if (bytes > vbo_bytes_) bytes = vbo_bytes_;
   if (bytes == 0) return;
   gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  // A fresh store each frame: the old contents are discarded, not waited
-  // for; only the corners given are copied in.
-  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo_bytes_), nullptr, GL_STREAM_DRAW);
+  // The store keeps its size from creation and only the corners queued are
+  // written into it, in place. Orphaning the whole store each frame costs
+  // the software driver a fresh 2 MB allocation and its page faults; a ring
+  // of stores measured no faster than this, at three times the memory.
   gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
 }
 

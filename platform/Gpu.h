@@ -60,8 +60,9 @@ class GpuDevice {
   // bound with the layout above, and the index buffer (strip indices, one
   // per vertex). A second index buffer of six per quad serves batched draws.
   int CreateBuffers(const float* vertices, std::size_t vertex_count, const std::uint32_t* strip_indices);
-  // Discards the vertex buffer's old contents and copies in the first
-  // vertex_count corners (the rest are undefined until written).
+  // Writes the first vertex_count corners over the start of the vertex
+  // buffer, in place: the store keeps the size it was made with, and the
+  // corners past those given keep whatever they held.
   void UpdateVertices(const float* vertices, std::size_t vertex_count);
 
   // A texture from texels laid out top row first (R8G8B8A8: 4 bytes per

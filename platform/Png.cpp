@@ -59,22 +59,22 @@ PngStatus ReadPicture(DecodeState& s, PngPicture& out) {
       }
   }
   const std::size_t bpp = type == PNG_COLOR_TYPE_PALETTE ? 1 : 3;
-  out.pixels.assign(static_cast<std::size_t>(kPngFrame) * kPngFrame * bpp, 0);
+  const std::size_t pitch = kPngFrame * bpp, used = w * bpp;
+  // The store of the picture before is written over: libpng fills the
+  // picture's own rows, and only what the picture leaves of the frame is
+  // cleared, not the whole frame before every read.
+  out.pixels.resize(pitch * kPngFrame);
+  std::uint8_t* px = out.pixels.data();
+  for (png_uint_32 r = 0; r < h && used < pitch; ++r) std::memset(px + r * pitch + used, 0, pitch - used);
+  std::memset(px + h * pitch, 0, (kPngFrame - h) * pitch);
   s.rows.resize(h);
-  for (png_uint_32 r = 0; r < h; ++r) s.rows[r] = out.pixels.data() + r * kPngFrame * bpp;
+  for (png_uint_32 r = 0; r < h; ++r) s.rows[r] = px + r * pitch;
   png_read_image(s.png, s.rows.data());
   png_read_end(s.png, nullptr);
   return PngStatus::Ok;
 }
 
-}  // namespace
-
-PngStatus DecodePng(const char16_t* path, PngPicture& out) {
-  // Everything back to its empty state, but the pixel store keeps its
-  // capacity, so a picture object used again allocates nothing.
-  out.width = out.height = out.bit_depth = out.color_type = 0;
-  std::memset(out.palette, 0, sizeof out.palette);
-  out.pixels.clear();
+PngStatus Decode(const char16_t* path, PngPicture& out) {
   DecodeState s;
   // OpenFile refuses folders, devices and an empty name.
   s.file = path ? OpenFile(path, "rb") : nullptr;
@@ -83,7 +83,18 @@ PngStatus DecodePng(const char16_t* path, PngPicture& out) {
   if (!s.png) return PngStatus::NoReadStruct;
   s.info = png_create_info_struct(s.png);
   if (!s.info) return PngStatus::NoInfoStruct;
-  PngStatus st = ReadPicture(s, out);
+  return ReadPicture(s, out);
+}
+
+}  // namespace
+
+PngStatus DecodePng(const char16_t* path, PngPicture& out) {
+  // Everything back to its empty state, but the pixel store keeps its
+  // capacity (and, until a picture is read, its bytes), so a picture object
+  // used again allocates nothing. A refusal leaves no pixels.
+  out.width = out.height = out.bit_depth = out.color_type = 0;
+  std::memset(out.palette, 0, sizeof out.palette);
+  const PngStatus st = Decode(path, out);
   if (st != PngStatus::Ok) out.pixels.clear();
   return st;
 }

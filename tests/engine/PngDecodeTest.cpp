@@ -118,3 +118,52 @@ TEST(PngDecode, RgbPicturesKeepTheirColours) {
   EXPECT_EQ(200, pic.pixels[(2 * 512 + 4) * 3 + 1]);
   EXPECT_EQ(7, pic.pixels[(2 * 512 + 4) * 3 + 2]);
 }
+
+TEST(PngDecode, APictureDecodedAgainKeepsNothingOfTheOneBefore) {
+  // One picture object through pictures of every size and layout: each
+  // shows its own pixels and 0 wherever it does not reach, however much the
+  // one before covered.
+  testsupport::TempDir d;
+  auto full = [](int, int) { return 7u; };
+  auto small = [](int x, int y) { return static_cast<std::uint32_t>(1 + (x + y) % 3); };
+  ASSERT_TRUE(pngfixtures::WritePalette(d.file("full.png"), 512, 512, 8, kPal, full));
+  ASSERT_TRUE(pngfixtures::WritePalette(d.file("wide.png"), 512, 9, 4, kPal, small, true));
+  ASSERT_TRUE(pngfixtures::WritePalette(d.file("tall.png"), 11, 512, 8, kPal, small));
+  std::vector<std::uint32_t> s;
+  for (int i = 0; i < 5 * 3; ++i) s.insert(s.end(), {9u, 8u, 7u});
+  ASSERT_TRUE(pngfixtures::Write(d.file("rgb.png"), 5, 3, 8, 2, s));
+  {
+    std::ofstream bad(d.file("bad.png"), std::ios::binary);
+    bad << "\x89PNG\r\n\x1a\n" << std::string(40, '\x01');
+  }
+  struct Case {
+    const char* file;
+    int w, h;
+    bool rgb;
+  };
+  platform::PngPicture pic;
+  for (const Case c : {Case{"full.png", 512, 512, false}, Case{"wide.png", 512, 9, false},
+                       Case{"full.png", 512, 512, false}, Case{"tall.png", 11, 512, false},
+                       Case{"full.png", 512, 512, false}, Case{"rgb.png", 5, 3, true},
+                       Case{"full.png", 512, 512, false}}) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(PngStatus::Ok, platform::DecodePng(G(d, c.file).c_str(), pic));
+    const std::size_t bpp = c.rgb ? 3 : 1;
+    ASSERT_EQ(512u * 512u * bpp, pic.pixels.size());
+    std::size_t wrong = 0;
+    for (int y = 0; y < 512; ++y)
+      for (int x = 0; x < 512; ++x)
+        for (std::size_t k = 0; k < bpp; ++k) {
+          std::uint32_t want = 0;
+          if (x < c.w && y < c.h) want = c.rgb ? 9 - static_cast<std::uint32_t>(k) : c.w == 512 && c.h == 512 ? 7 : small(x, y);
+          wrong += pic.pixels[(static_cast<std::size_t>(y) * 512 + x) * bpp + k] != want;
+        }
+    EXPECT_EQ(0u, wrong);
+  }
+  // A refusal leaves no pixels; the next picture is whole again.
+  EXPECT_EQ(PngStatus::Damaged, platform::DecodePng(G(d, "bad.png").c_str(), pic));
+  EXPECT_TRUE(pic.pixels.empty());
+  ASSERT_EQ(PngStatus::Ok, platform::DecodePng(G(d, "wide.png").c_str(), pic));
+  EXPECT_EQ(0, pic.pixels[9 * 512]);
+  EXPECT_EQ(small(3, 2), pic.pixels[2 * 512 + 3]);
+}

@@ -1,7 +1,7 @@
 // What the renderer leaves out to save work changes no pixel: quads that
 // blend by a factor of 0 are not sent, the frame goes straight to a window of
 // the target's size instead of through a copy, and only the queued quads'
-// corners are uploaded.
+// corners are uploaded, written in place over the vertex store made once.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@ class RendererFrameCost : public testsupport::GlTest {
   void SetUp() override {
     GlTest::SetUp();
     if (HasFatalFailure()) return;
+    MakeSlots();
+  }
+  void MakeSlots() {
     FillSlot16(20, 512, kRed);
     MakeSlot16(21, 512, [](int x, int y) -> std::uint16_t { return (x / 4 + y / 4) % 2 ? kWhite : 0; });
     MakeSlot16(120, 512, [](int x, int y) -> std::uint16_t { return x >= 32 && x < 48 && y < 16 ? kWhite : 0; });
@@ -95,6 +98,51 @@ TEST_F(RendererFrameCost, LeavingOutInvisibleQuadsAndTheCopyKeepsEveryPixel) {
       EXPECT_EQ(calls, queued - invisible);
     }
   }
+}
+
+TEST_F(RendererFrameCost, TheVertexStoreWrittenInPlaceDrawsEveryFrameAsOnAFreshDevice) {
+  // Three queues: the scene, and two full ones (every entry of the store
+  // written) that differ in every quad. Each is drawn first on a device of
+  // its own, whose store held nothing before.
+  auto queue = [&](int which) {
+    gr()->ClearSprites();
+    if (which == 0) {
+      QueueScene();
+      return;
+    }
+    for (std::uint32_t i = 0; i < CDx_Gr::kMaxQuads; ++i) {
+      const int x = static_cast<int>(i % 160) * 8, y = static_cast<int>(i / 160 % 90) * 8;
+      const std::uint32_t colour = 0xFF000000u | ((i + 977u * which) * 2654435761u >> 8);
+      Queue(Quad((i + which) % 3 ? 21 : 600, x + which, y, 8 + static_cast<int>(i / 14400) * 3, 8, 16, 16,
+                 colour, static_cast<int>((i + which) % 5 == 0)));
+    }
+  };
+  std::vector<std::uint32_t> fresh[3];
+  for (int which = 0; which < 3; ++which) {
+    gr()->ReleaseAll();
+    ASSERT_EQ(gr()->Init(), kGrInitOk);
+    gr()->SetFrameCapture(true);
+    MakeSlots();
+    queue(which);
+    fresh[which] = Draw(true, true, true);
+  }
+  ASSERT_NE(Differing(fresh[0], fresh[1]), 0u);
+  ASSERT_NE(Differing(fresh[1], fresh[2]), 0u);
+  // On one device, each after the others, longer and shorter, and after a
+  // frame with nothing queued (which uploads nothing and shows black).
+  for (int which : {1, 2, 0, 2, 1, 0, -1, 2, -1, 0, 1}) {
+    if (which < 0) {
+      gr()->ClearSprites();
+      const std::vector<std::uint32_t> empty = Draw(true, true, true);
+      EXPECT_EQ(std::count(empty.begin(), empty.end(), 0u), static_cast<std::ptrdiff_t>(empty.size()));
+      continue;
+    }
+    queue(which);
+    EXPECT_EQ(Differing(fresh[which], Draw(true, true, true)), 0u) << "queue " << which;
+  }
+  // Drawn per quad through the target, the same pixels again.
+  queue(2);
+  EXPECT_EQ(Differing(fresh[2], Draw(true, false, false)), 0u);
 }
 
 TEST_F(RendererFrameCost, AWindowOfAnotherSizeStillGetsTheStretchedCopy) {

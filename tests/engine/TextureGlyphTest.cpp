@@ -141,6 +141,30 @@ TEST_F(TextureGlyph, AsciiSheetsPlainAndOutlined) {
   EXPECT_EQ(0, other);
 }
 
+TEST_F(TextureGlyph, APageThatDrawsNothingHasNoTexture) {
+  // Page 3 (slot 427) holds one character, then only characters that draw
+  // no pixel (spaces), then none at all; either empty page lets the slot's
+  // old texture go, and the 32-bit pages follow the same rule.
+  char16_t* table = world().Data.GlyphTable + 1200;
+  CFontDX font;
+  for (int bpp : {16, 32}) {
+    SCOPED_TRACE(bpp);
+    font.BitsPerPixel = bpp;
+    table[17] = u'剣';
+    ASSERT_TRUE(font.MakeGlyphPage(26, 9, 1, 427));
+    EXPECT_TRUE(gr().HasTexture(427));
+    for (int n = 0; n < CFontDX::kPageChars; ++n) table[n] = u' ';
+    ASSERT_TRUE(font.MakeGlyphPage(26, 9, 1, 427));
+    EXPECT_FALSE(gr().HasTexture(427));
+    table[17] = u'剣';
+    ASSERT_TRUE(font.MakeGlyphPage(26, 9, 1, 427));
+    EXPECT_TRUE(gr().HasTexture(427));
+    for (int n = 0; n < CFontDX::kPageChars; ++n) table[n] = 0;
+    ASSERT_TRUE(font.MakeGlyphPage(26, 9, 1, 427));
+    EXPECT_FALSE(gr().HasTexture(427));
+  }
+}
+
 TEST_F(TextureGlyph, SingleGlyphTextureAndItsBounds) {
   CFontDX font;
   const char16_t ch = u'剣';

@@ -70,7 +70,9 @@ TEST_F(TextureStaged, NinetySixStepsThenOneCallThatEndsIt) {
   }
   EXPECT_EQ(97, calls);
   EXPECT_EQ(96, Step());
-  for (int slot = 424; slot < 520; ++slot) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
+  // A page for every page of characters (the table's first 55); the rest
+  // hold none and get no texture.
+  for (int slot = 424; slot < 520; ++slot) EXPECT_EQ(gr().HasTexture(slot), slot < 479) << slot;
   // Named pictures were loaded, the null picture never was.
   for (int i : {0, 15, 120, 423}) EXPECT_TRUE(gr().HasTexture(i)) << i;
   EXPECT_FALSE(gr().HasTexture(1));
@@ -178,7 +180,34 @@ TEST_F(TextureStaged, ARebuiltDeviceGetsEverythingBackInOneCall) {
   world().State.PictureReloadPending = 1;
   EXPECT_TRUE(resur.ReloadTextures(0));
   EXPECT_EQ(0, world().State.PictureReloadPending);
-  for (int slot : {0, 6, 7, 15, 120, 184, 423, 424, 478, 519}) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
+  for (int slot : {0, 6, 7, 15, 120, 184, 423, 424, 478}) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
+  // The pages past the table's characters get no texture, then as before.
+  for (int slot : {479, 519}) EXPECT_FALSE(gr().HasTexture(slot)) << slot;
+  EXPECT_TRUE(messages().boxes().empty());
+}
+
+TEST_F(TextureStaged, ARebuiltDeviceIsToldByAnyPageTheLoadingMade) {
+  // Page 0 holds no character, so it never has a texture; page 1 does.
+  for (int n = 0; n < CFontDX::kPageChars; ++n) world().Data.GlyphTable[n] = 0;
+  CReSur resur;
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  ReSurLatches().StagedStep = CReSur::kStagedSteps;
+  ASSERT_TRUE(resur.ReloadTextures(0));
+  ASSERT_FALSE(gr().HasTexture(424));
+  ASSERT_TRUE(gr().HasTexture(425));
+  // On the same device a new request loads nothing again.
+  const std::uint64_t page1 = gr().SlotStamp(425);
+  world().State.PictureReloadPending = 1;
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  EXPECT_EQ(page1, gr().SlotStamp(425));
+  // On a rebuilt one everything comes back in the one call.
+  gr().ReleaseAll();
+  ASSERT_EQ(kGrInitOk, gr().Init());
+  world().State.PictureReloadPending = 1;
+  EXPECT_TRUE(resur.ReloadTextures(0));
+  for (int slot : {0, 15, 425, 478}) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
+  EXPECT_FALSE(gr().HasTexture(424));
   EXPECT_TRUE(messages().boxes().empty());
 }
 
