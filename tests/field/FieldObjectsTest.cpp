@@ -115,16 +115,42 @@ TEST_F(FieldTest, CollisionCellTwoStopsEveryObjectButThePlayer) {
 }
 
 TEST_F(FieldTest, ATalkOpenStopsThePlayerAndKeepsThePartner) {
-  PutPlayer(10, 10);
-  PutObject(1, 10, 9);
-  world().Data.TalkTextState.TalkOpen = 1;
-  world().Data.TalkTextState.TalkPartner = 5;
-  obj(0)[FieldObject::DirectionY] = -1;
-  obj(0)[FieldObject::StepProgress] = 0;
-  CObjectIcDX().CheckCollision(0);
-  // The person's refusal is overruled by nothing: stopped, but not blocked.
-  EXPECT_EQ(obj(0)[FieldObject::DirectionY], 0);
-  EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 5);
+  // On open floor only the open talk stops the step, and it blocks nothing;
+  // a person in the way still refuses it. Neither takes the partner.
+  const struct {
+    const char* what;
+    bool person;
+    int blocked;
+  } cases[] = {{"open floor", false, 0}, {"a person above", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutPlayer(10, 10);
+    if (c.person) PutObject(1, 10, 9);
+    world().Data.TalkTextState.TalkOpen = 1;
+    world().Data.TalkTextState.TalkPartner = 5;
+    st().PlayerBlocked = 7;
+    FieldObject& p = obj(0);
+    p[FieldObject::Speed] = 3;
+    p[FieldObject::DirectionY] = -1;
+    p[FieldObject::StepProgress] = 0;
+    p[FieldObject::WalkCounter] = 3;
+    CObjectIcDX o;
+    o.CheckCollision(0);
+    EXPECT_EQ(p[FieldObject::DirectionX], 0);
+    EXPECT_EQ(p[FieldObject::DirectionY], 0);
+    EXPECT_EQ(p[FieldObject::StepX], 0);
+    EXPECT_EQ(p[FieldObject::StepY], 0);
+    EXPECT_EQ(p[FieldObject::StepProgress], 48);
+    EXPECT_EQ(p[FieldObject::WalkCounter], 0);
+    EXPECT_EQ(st().PlayerBlocked, c.blocked);
+    EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 5);
+    // And the step is not taken.
+    o.MoveObject(0);
+    EXPECT_EQ(p[FieldObject::MapX], 48 * 10);
+    EXPECT_EQ(p[FieldObject::MapY], 48 * 10);
+    obj(1)[FieldObject::Absent] = 1;
+    for (auto& pg : obj(1).Pages) pg[FieldObjectPage::TriggerKind] = 1;
+  }
 }
 
 TEST_F(FieldTest, KeyTriggersNeedNoKeyWhileTheEventWaitRuns) {
