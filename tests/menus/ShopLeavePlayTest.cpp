@@ -32,8 +32,9 @@ class ShopLeave : public EventPlay {
 };
 
 // X closes the top window with an arrow down: the field takes the arrow on
-// the frame the window has shut, the player turns from the keeper, and the
-// shop must not open again by itself.
+// the frame the window has shut and the player turns from the keeper. The
+// shop must not open again by itself, the keeper still says the farewell,
+// and back at the keeper nothing starts without a Z.
 TEST_F(ShopLeave, XWithAnArrowHeldEndsTheShop) {
   for (const char* arrow : {"Left", "Down", "Right"}) {
     SCOPED_TRACE(arrow);
@@ -43,12 +44,20 @@ TEST_F(ShopLeave, XWithAnArrowHeldEndsTheShop) {
     Run("hold X 3");
     // The arrow stays down well past the close.
     int upAgain = 0;
+    bool farewell = false;
     for (int f = 0; f < 300; ++f) {
       play().Frames(1);
       if (f > 20 && ShopUp()) ++upAgain;
+      if (ms().TalkState == 4 && world().Data.TalkTextState.MessageNumber == field::kShopFarewellTalk) farewell = true;
     }
     play().Key(arrow, false);
     EXPECT_EQ(upAgain, 0) << "the shop came back up";
+    EXPECT_TRUE(farewell) << "no farewell";
+    if (farewell) {
+      WaitPage();
+      Run("press Z");
+      WaitTalkClosed();
+    }
     Run("wait 30");
     EXPECT_EQ(st().ShopOpen, 0);
     EXPECT_FALSE(ShopUp());
@@ -58,6 +67,16 @@ TEST_F(ShopLeave, XWithAnArrowHeldEndsTheShop) {
     const int x0 = player()[FieldObject::MapX], y0 = player()[FieldObject::MapY];
     Run("hold Left 60; hold Down 60");
     EXPECT_TRUE(player()[FieldObject::MapX] != x0 || player()[FieldObject::MapY] != y0) << "the player cannot move";
+    // Back at the keeper, facing him: nothing without a Z; with one, the
+    // greeting as on the first visit.
+    PutPlayer(7, 12, 0);
+    Run("hold Up 4; wait 60");
+    EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 32);
+    EXPECT_EQ(st().ShopOpen, 0);
+    EXPECT_EQ(ms().TalkState, 0);
+    Run("press Z");
+    EXPECT_TRUE(Until([&] { return ms().TalkState == 4; }, 40)) << "talk " << ms().TalkState;
+    EXPECT_EQ(world().Data.TalkTextState.MessageNumber, field::kShops[0].greeting);
     play_.reset();
     SetUp();
   }
