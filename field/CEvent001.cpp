@@ -195,10 +195,7 @@ void CEvent001::RunShop(int row) {
     S = 1;
   }
   if (st.ShopOpen == 0 && l.shopDone == 0) TalkWindow(shop.greeting, 1, 0, 0);
-  if (S == 0 && l.window == 1 && l.shopDone == 0 && st.ShopOpen == 0) {
-    st.ShopOpen = 1;
-    l.opened = 1;
-  }
+  if (S == 0 && l.window == 1 && l.shopDone == 0 && st.ShopOpen == 0) st.ShopOpen = 1;
   if (st.ShopOpen != 0) {
     st.ShopGoodsCount = shop.count;
     for (int i = 0; i < 15; ++i) st.ShopGoods[i] = i < shop.count ? shop.goods[i] : 0;
@@ -214,7 +211,6 @@ void CEvent001::RunShop(int row) {
     if (S == 0) {
       l.shopDone = 0;
       l.window = 0;
-      l.opened = 0;
       l.run = 0;
     }
   }
@@ -484,17 +480,12 @@ int CEvent001::Run() {
 
   const int v = touched_;
   if (st.CurrentMap != map) return 1;
-  // A shop's close and farewell run to their end whoever the player faces
-  // now: one who turned from the keeper on the frame the shop shut would
-  // leave the keeper's event half done, and the shop would open again at
-  // the next touch without a Z.
-  const MenuStateBlock& ms = map_scene->MenuStateBlock;
-  for (int r = 0; r < kShopCount; ++r) {
-    const EventLatch& l = L.shops[r];
-    if (kShops[r].map == map && kShops[r].object != v && l.run == 1 &&
-        (l.shopDone == 1 || (l.opened == 1 && ms.ShopState == 16)))
-      RunShop(r);
-  }
+  // A shop once begun runs to its farewell whoever the player faces now:
+  // one who turned from the keeper on the frame the greeting or the shop
+  // shut would leave the keeper's event half done, and the shop would open
+  // at the next touch without a Z.
+  for (int r = 0; r < kShopCount; ++r)
+    if (kShops[r].map == map && kShops[r].object != v && L.shops[r].run == 1) RunShop(r);
   if (v <= 0 || v >= kFieldObjectCount) return 1;
 
   for (int r = 0; r < kTalkCount; ++r) {

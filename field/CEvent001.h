@@ -15,7 +15,7 @@ struct EventLatch {
   std::int32_t window = 0;    // the event opened the talk window and has not seen it closed
   std::int32_t shopDone = 0;  // the shop closed; the farewell runs
   std::int32_t answered = 0;  // the question talk closed; the answer is acted on
-  std::int32_t opened = 0;    // once: the opening (a shop: the event opened the shop)
+  std::int32_t opened = 0;    // once: the opening
   std::int32_t once = 0;      // once: a payment, a sound, a battle's start
   std::int32_t answer = 0;    // the answer read when the question closed
   std::int32_t branch = 0;    // what the answer led to

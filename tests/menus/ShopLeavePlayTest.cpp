@@ -102,4 +102,38 @@ TEST_F(ShopLeave, XAloneSaysTheFarewell) {
   EXPECT_EQ(st().ShopOpen, 1);
 }
 
+// The greeting read on with an arrow held: the field may turn the player
+// from the keeper on the frame the greeting has shut; the shop still
+// follows, and once it is left, back at the keeper nothing starts without
+// a Z.
+TEST_F(ShopLeave, TheGreetingReadOnWithAnArrowHeldStillOpensTheShop) {
+  for (const char* arrow : {"Left", "Down", "Right"}) {
+    SCOPED_TRACE(arrow);
+    NewGame();
+    GoTo(904, 7, 12, 0);
+    TalkTo("Up", 32);
+    WaitPage();
+    play().Key(arrow, true);
+    Run("press Z");
+    const bool up = Until([&] { return ms().ShopState == kWindowActive; }, 80);
+    play().Key(arrow, false);
+    EXPECT_TRUE(up) << "shop state " << ms().ShopState << " talk " << ms().TalkState;
+    if (up) {
+      Run("press X");
+      EXPECT_TRUE(Until([&] { return ms().TalkState == 4; }, 60)) << "talk " << ms().TalkState;
+      EXPECT_EQ(world().Data.TalkTextState.MessageNumber, field::kShopFarewellTalk);
+      WaitPage();
+      Run("press Z");
+      WaitTalkClosed();
+    }
+    PutPlayer(7, 12, 0);
+    Run("hold Up 4; wait 60");
+    EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 32);
+    EXPECT_EQ(st().ShopOpen, 0);
+    EXPECT_EQ(ms().TalkState, 0);
+    play_.reset();
+    SetUp();
+  }
+}
+
 }  // namespace
