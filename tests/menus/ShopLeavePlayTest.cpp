@@ -19,6 +19,14 @@ class ShopLeave : public EventPlay {
     Run("press Z");
     ASSERT_TRUE(Until([&] { return ms().ShopState == kWindowActive; }, 80)) << "shop state " << ms().ShopState;
   }
+  // Facing the keeper again from below: nothing starts until Z.
+  void BackAtTheKeeperNothingWithoutZ() {
+    PutPlayer(7, 12, 0);
+    Run("hold Up 4; wait 60");
+    EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 32);
+    EXPECT_EQ(st().ShopOpen, 0);
+    EXPECT_EQ(ms().TalkState, 0);
+  }
   bool ShopUp() const { return st_->ShopOpen != 0 && ms_->ShopState >= 1 && ms_->ShopState <= 8; }
   void SetUp() override {
     field::ResetEventLatches();
@@ -69,11 +77,7 @@ TEST_F(ShopLeave, XWithAnArrowHeldEndsTheShop) {
     EXPECT_TRUE(player()[FieldObject::MapX] != x0 || player()[FieldObject::MapY] != y0) << "the player cannot move";
     // Back at the keeper, facing him: nothing without a Z; with one, the
     // greeting as on the first visit.
-    PutPlayer(7, 12, 0);
-    Run("hold Up 4; wait 60");
-    EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 32);
-    EXPECT_EQ(st().ShopOpen, 0);
-    EXPECT_EQ(ms().TalkState, 0);
+    BackAtTheKeeperNothingWithoutZ();
     Run("press Z");
     EXPECT_TRUE(Until([&] { return ms().TalkState == 4; }, 40)) << "talk " << ms().TalkState;
     EXPECT_EQ(world().Data.TalkTextState.MessageNumber, field::kShops[0].greeting);
@@ -126,11 +130,7 @@ TEST_F(ShopLeave, TheGreetingReadOnWithAnArrowHeldStillOpensTheShop) {
       Run("press Z");
       WaitTalkClosed();
     }
-    PutPlayer(7, 12, 0);
-    Run("hold Up 4; wait 60");
-    EXPECT_EQ(world().Data.TalkTextState.TalkPartner, 32);
-    EXPECT_EQ(st().ShopOpen, 0);
-    EXPECT_EQ(ms().TalkState, 0);
+    BackAtTheKeeperNothingWithoutZ();
     play_.reset();
     SetUp();
   }
