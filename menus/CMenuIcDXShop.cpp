@@ -352,12 +352,11 @@ void CMenuIcDX::ShopInput() {
   } else if (!x && V == kWindowClosedWaiting) {
     V = kWindowClosed;
     ResetDescription(*this);
-    // The script ends the shop on the frame after the close. A shop still
-    // running here is one whose close it missed (the player turned from the
-    // keeper on that frame), which would open again at once, for ever: it
-    // ends itself. (A close left from the last visit is stepped here too;
-    // the script asks again on the next frame, when the shop opens as it
-    // would have.)
+    // The script ends the shop on the frame after the close, and follows a
+    // shop it began to its end whoever the player faces. Should it still miss
+    // the close, the shop ends itself rather than open again at once, for
+    // ever. (A close left from the last visit is stepped here too; the script
+    // asks again on the next frame, when the shop opens as it would have.)
     st.ShopOpen = 0;
   }
 
