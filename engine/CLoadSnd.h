@@ -6,8 +6,8 @@
 // music voice, checking every 100 ms, until StreamStop is set
 // (CXa2::Release).
 #pragma once
-#include <string>
 #include <cstdint>
+#include <string>
 
 class CXa2;
 class System;

@@ -2,8 +2,8 @@
 // raw data files. A stack object that holds only pointers from g_game; each
 // group of methods lives in its own source file.
 #pragma once
-#include <string>
 #include <cstdint>
+#include <string>
 
 class System;
 class MapSceneEntity;

@@ -175,7 +175,8 @@ std::string Where(const MapSceneEntity& w) {
     << " column " << ms.PartyColumnState << " page " << ms.PageWindowState << " target " << ms.TargetWindowState
     << " shop " << ms.ShopState << "/" << st.ShopOpen << " input " << st.PlayerInputEnabled << " fade "
     << static_cast<int>(st.FieldMapState.FadeLevel) << " wait " << st.EventWaitCounter << " cursors page "
-    << ms.PageCursor << " member " << ms.PartyCursor << " row " << ms.RowCursor;
+    << ms.PageCursor << " member " << ms.PartyCursor << " row " << ms.RowCursor << " box " << ms.ConfirmBoxState
+    << " lists " << st.MagicListOpen << "/" << st.ItemListOpen << " entered " << st.CommandsEntered;
   return s.str();
 }
 
@@ -260,6 +261,10 @@ class Session {
       return;
     }
     if (FieldFree(w())) {
+      // Keys up for a moment first, as after any stretch: the helpers'
+      // first presses must not run into the key repeat of the last arrow.
+      if (!play_->Run("wait 3")) return (void)Fail(play_->why());
+      if (!FieldFree(w())) return RandomKeys();
       const int roll = Pick(100);
       if (roll < 45) return RandomKeys();
       if (roll < 65) return WalkToTile();
@@ -402,9 +407,32 @@ class Session {
     const bool battle = m.State.SceneId == kSceneBattle;
     const bool window = ms.MainMenuState >= 1 || ms.ShopState >= 1 || m.State.ShopOpen != 0;
     const bool talk = !window && ms.TalkState >= 1;
-    if (arrow) play_->Key(arrow, !battle);
+    // X does not close the settings page on its pad-button rows: up first.
+    const bool pad_rows = !battle && ms.MainMenuState == kWindowActive && ms.PageCursor == 6 &&
+                          ms.PageWindowState == kWindowActive && ms.RowCursor >= 6 && ms.RowCursor <= 9;
+    if (pad_rows) {
+      for (const char* a : kArrows) play_->Key(a, a == kArrows[0] && n % 8 < 2);
+      play_->Key("X", false);
+      play_->Key("Z", false);
+      return;
+    }
+    if (battle) {
+      // Z for each command as it comes; now and then X backs out of a
+      // choice that Z cannot confirm (a spell short of MP), and back on the
+      // commands Down moves the cursor on before the next Z.
+      constexpr std::int32_t kChoosingCommand = 5;
+      const bool back = n % 40 >= 20 && n % 40 < 22;
+      if (back) backed_out_ = true;
+      const bool next = backed_out_ && !back && ms.MainMenuState == kChoosingCommand;
+      if (next && n % 2 == 1) backed_out_ = false;
+      for (const char* a : kArrows) play_->Key(a, a == kArrows[1] && next && n % 2 == 0);
+      play_->Key("X", back);
+      play_->Key("Z", !back && !next && n % 2 == 0);
+      return;
+    }
+    if (arrow) play_->Key(arrow, true);
     play_->Key("X", window && n % 8 < 2);
-    play_->Key("Z", battle ? n % 2 == 0 : talk && n % 8 < 2);
+    play_->Key("Z", talk && n % 8 < 2);
   }
   void Recover() {
     ReleaseAll();
@@ -437,6 +465,7 @@ class Session {
   std::set<std::int32_t> maps_;
   std::unique_ptr<PlayScript> play_;
   std::map<int, std::string> saved_;  // slot -> the bytes saved there
+  bool backed_out_ = false;           // in battle, X has just backed out
   std::string why_;
   int frames_ = 0;
 };
