@@ -266,10 +266,11 @@ class Session {
       if (!play_->Run("wait 3")) return (void)Fail(play_->why());
       if (!FieldFree(w())) return RandomKeys();
       const int roll = Pick(100);
-      if (roll < 45) return RandomKeys();
-      if (roll < 65) return WalkToTile();
-      if (roll < 85) return WalkToPerson();
-      if (roll < 93) return SaveQuitContinue();
+      if (roll < 40) return RandomKeys();
+      if (roll < 58) return WalkToTile();
+      if (roll < 76) return WalkToPerson();
+      if (roll < 84) return WalkOntoExit();
+      if (roll < 92) return SaveQuitContinue();
       return RandomKeys();
     }
     RandomKeys();
@@ -351,6 +352,20 @@ class Session {
       (void)testsupport::WalkByKeys(*play_, x, y, [&] { Fight(); });
       return;
     }
+  }
+
+  // Onto one of this map's ways out (a door or the edge of the map), then
+  // random keys on the map it leads to.
+  void WalkOntoExit() {
+    std::vector<int> exits;
+    for (int i = 0; i < field::kExitCount; ++i)
+      if (field::kExits[i].map == w().State.CurrentMap)
+        for (int j = field::kExits[i].first; j <= field::kExits[i].last; ++j) exits.push_back(j);
+    if (exits.empty()) return RandomKeys();
+    const FieldObject& o = w().FieldObjects[exits[static_cast<std::size_t>(Pick(static_cast<int>(exits.size())))]];
+    (void)testsupport::WalkByKeys(*play_, o[FieldObject::MapX] / kTile, o[FieldObject::MapY] / kTile,
+                                  [&] { Fight(); }, true);
+    RandomKeys();
   }
 
   // To the tile below someone standing on this map, facing them, and Z.
