@@ -432,11 +432,16 @@ class Session {
       return;
     }
     if (battle) {
-      // Z for each command as it comes; now and then X backs out of a
-      // choice that Z cannot confirm (a spell short of MP), and back on the
-      // commands Down moves the cursor on before the next Z.
+      // Z for each command as it comes; X backs out of a choice that Z
+      // cannot confirm (a spell short of MP: the windows stay as they are),
+      // and back on the commands Down moves the cursor on before the next Z.
       constexpr std::int32_t kChoosingCommand = 5;
-      const bool back = n % 40 >= 20 && n % 40 < 22;
+      constexpr int kStuckFrames = 30;
+      const std::int32_t state = ms.MainMenuState * 100 + ms.PageWindowState;
+      same_state_frames_ = state == last_state_ ? same_state_frames_ + 1 : 0;
+      last_state_ = state;
+      const bool back = same_state_frames_ >= kStuckFrames && same_state_frames_ < kStuckFrames + 2;
+      if (same_state_frames_ >= kStuckFrames + 8) same_state_frames_ = 0;
       if (back) backed_out_ = true;
       const bool next = backed_out_ && !back && ms.MainMenuState == kChoosingCommand;
       if (next && n % 2 == 1) backed_out_ = false;
@@ -481,6 +486,8 @@ class Session {
   std::unique_ptr<PlayScript> play_;
   std::map<int, std::string> saved_;  // slot -> the bytes saved there
   bool backed_out_ = false;           // in battle, X has just backed out
+  std::int32_t last_state_ = -1;      // the battle windows' states, last frame
+  int same_state_frames_ = 0;         // frames they have stayed so
   std::string why_;
   int frames_ = 0;
 };
