@@ -1,7 +1,7 @@
 // Random play: the real game on the demo data through the play-script
 // harness, driven by weighted random keys (arrows held, Z, X, A, S, keys
-// together, rapid taps), walks to random reachable tiles and people, and
-// save / quit / Continue cycles. After every frame the figures a player
+// together, rapid taps), walks to random reachable tiles, people and exits,
+// New game and Continue, and save / quit / Continue cycles. After every frame the figures a player
 // relies on are checked; after every stretch of play, ordinary keys must
 // free the field again (or bring up the title menu) within a bounded number
 // of frames.
@@ -20,10 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,7 +39,6 @@
 #include "field/FieldState.h"
 #include "field/MapChange.h"
 #include "menus/Menu.h"
-#include "platform/Text16.h"
 #include "tests/support/BattleByKeys.h"
 #include "tests/support/FieldMenuByKeys.h"
 #include "tests/support/FieldWalk.h"
@@ -338,6 +337,8 @@ class Session {
       if (auto r = testsupport::ContinueFromSlotByKeys(*play_, it->first); !r)
         Fail(std::string("Continue: ") + r.message() + ": " + Where(w()) + " pending " +
              std::to_string(w().State.PictureReloadPending) + " frame " + std::to_string(play_->frames()));
+      else
+        CompareWithSave(it->first);
       return;
     }
     if (!play_->Run("press Z")) Fail(play_->why());
