@@ -195,6 +195,12 @@ std::string FirstDifference(const std::string& saved, const std::string& now) {
   return "";
 }
 
+std::string SaveName(int slot) {
+  char name[16];
+  std::snprintf(name, sizeof name, "save%04d.dat", slot + 1);
+  return name;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -334,6 +340,8 @@ class Session {
     if (!saved_.empty() && Chance(0.5)) {
       auto it = saved_.begin();
       std::advance(it, Pick(static_cast<int>(saved_.size())));
+      // Random keys on the save page may have saved over it since.
+      it->second = ReadFile(play_->folder() + SaveName(it->first));
       if (auto r = testsupport::ContinueFromSlotByKeys(*play_, it->first); !r)
         Fail(std::string("Continue: ") + r.message() + ": " + Where(w()) + " pending " +
              std::to_string(w().State.PictureReloadPending) + " frame " + std::to_string(play_->frames()));
@@ -391,11 +399,9 @@ class Session {
   void SaveQuitContinue() {
     const int slot = Pick(16);
     if (auto r = testsupport::SaveInSlotByKeys(*play_, slot); !r) return (void)Fail(std::string("save: ") + r.message());
-    char name[16];
-    std::snprintf(name, sizeof name, "save%04d.dat", slot + 1);
-    const std::string saved = ReadFile(play_->folder() + name);
-    if (saved.size() != 65536) return (void)Fail(std::string("the save in ") + name + " holds " +
-                                                 std::to_string(saved.size()) + " bytes");
+    const std::string saved = ReadFile(play_->folder() + SaveName(slot));
+    if (saved.size() != 65536)
+      return (void)Fail("the save in " + SaveName(slot) + " holds " + std::to_string(saved.size()) + " bytes");
     saved_[slot] = saved;
     if (auto r = testsupport::QuitToTitleByKeys(*play_); !r) return (void)Fail(std::string("quit: ") + r.message());
     if (auto r = testsupport::ContinueFromSlotByKeys(*play_, slot); !r)
