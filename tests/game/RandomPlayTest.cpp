@@ -44,6 +44,7 @@
 #include "tests/support/FieldWalk.h"
 #include "tests/support/PlayScript.h"
 #include "world/CLoadFile.h"
+#include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
@@ -60,6 +61,7 @@ constexpr std::int32_t kMaxQuantity = 99;
 // Frames of ordinary keys within which the field must be free again; a
 // battle fought by Z alone takes most of them.
 constexpr int kRecoveryFrames = 24000;
+constexpr int kLongestRecovery = 5 * kRecoveryFrames;
 constexpr int kBattleFrames = 20000;
 // The short run of the plain test suite.
 constexpr std::uint32_t kFixedSeed = 20270102;
@@ -447,7 +449,9 @@ class Session {
       const std::int32_t state = ms.MainMenuState * 100 + ms.PageWindowState;
       same_state_frames_ = state == last_state_ ? same_state_frames_ + 1 : 0;
       last_state_ = state;
-      const bool back = same_state_frames_ >= kStuckFrames && same_state_frames_ < kStuckFrames + 2;
+      // Only while commands are being chosen: in a list or choosing a target.
+      const bool choosing = w().State.CommandsEntered == 0 && (ms.MainMenuState == 4 || ms.MainMenuState == 10);
+      const bool back = choosing && same_state_frames_ >= kStuckFrames && same_state_frames_ < kStuckFrames + 2;
       if (same_state_frames_ >= kStuckFrames + 8) same_state_frames_ = 0;
       if (back) backed_out_ = true;
       const bool next = backed_out_ && !back && ms.MainMenuState == kChoosingCommand;
@@ -461,17 +465,34 @@ class Session {
     play_->Key("X", window && n % 8 < 2);
     play_->Key("Z", talk && n % 8 < 2);
   }
+  // The battlers' HP, which move while a battle goes on, however slowly.
+  std::int64_t BattleFigures() {
+    std::int64_t sum = 0;
+    for (const PartyBattler& p : play_->battle().Party) sum = sum * 31 + p[PartyBattler::Hp];
+    for (const EnemyBattler& e : play_->battle().Enemies) sum = sum * 31 + e[EnemyBattler::Hp];
+    return sum;
+  }
   void Recover() {
     ReleaseAll();
     const char* arrow = Chance(0.25) ? nullptr : kArrows[Pick(4)];
-    for (int n = 0; n < kRecoveryFrames && why_.empty(); ++n) {
+    // A battle counts as stuck only once its figures stop moving; a long
+    // one may take several times the frames.
+    int since_progress = 0;
+    std::int64_t figures = 0;
+    for (int n = 0; n < kLongestRecovery && since_progress < kRecoveryFrames && why_.empty(); ++n, ++since_progress) {
       if (FieldFree(w()) || TitleMenuUp(w())) {
         ReleaseAll();
         return;
       }
+      if (w().State.SceneId == kSceneBattle) {
+        const std::int64_t now = BattleFigures();
+        if (now != figures) since_progress = 0;
+        figures = now;
+      }
       RecoveryKeys(arrow, n);
       if (!Frame()) return;
     }
+    if (!why_.empty()) return;
     const std::string where = Where(w());
     // Would the keys alone have done (the arrow let go)? Said, for whoever mends it.
     ReleaseAll();
@@ -482,6 +503,9 @@ class Session {
     }
     ReleaseAll();
     Fail("no way out after " + std::to_string(kRecoveryFrames) + " frames of ordinary keys" +
+         (since_progress < kRecoveryFrames ? " (a battle still going after " + std::to_string(kLongestRecovery) +
+                                                 ")"
+                                           : std::string()) +
          (arrow ? std::string(" (") + arrow + " held)" : std::string()) + ": " + where +
          (freed ? "; the same keys with the arrow let go then freed it" : ""));
   }
