@@ -136,19 +136,24 @@ bool CLoadSnd::StartStreamThread() {
   return true;
 }
 
-bool CLoadSnd::LoadMusic(const char16_t* data_path, const char16_t* const track_names[64]) {
+bool CLoadSnd::LoadMusic(const char16_t* data_path, const char16_t* const track_names[64],
+                         std::u16string* failed_file) {
   if (!xa2 || !system) return false;
   COggVStm stm(system);
+  auto failed = [&](const char16_t* path) {
+    if (failed_file) *failed_file = path;
+    return false;
+  };
   for (int t = 0; t < 64; ++t) {
     char16_t path[520];
     if (!text16::Join(path, data_path, track_names[t] ? track_names[t] : u"")) {
       std::fprintf(stderr, "Open Error : %s", text16::ToUtf8(path).c_str());
-      return false;
+      return failed(path);
     }
-    if (!stm.OpenStream(path, t)) return false;
+    if (!stm.OpenStream(path, t)) return failed(path);
     char16_t sli[524];
     text16::Join(sli, path, u".sli");
-    if (!ReadLoopFile(sli, t)) return false;
+    if (!ReadLoopFile(sli, t)) return false;  // its own message names it
   }
   if (!CreateBgmVoice()) return false;
   return StartStreamThread();

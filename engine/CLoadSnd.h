@@ -7,6 +7,7 @@
 // (CXa2::Release).
 #pragma once
 #include <cstdint>
+#include <string>
 
 class CXa2;
 class System;
@@ -32,8 +33,10 @@ class CLoadSnd {
   // The whole music step of the start-up load: opens track t = 0..63 from
   // data_path + track_names[t] with its loop file (the same path + ".sli"),
   // then makes the music voice and starts the thread. Every failure shows
-  // or prints its own message and returns false.
-  bool LoadMusic(const char16_t* data_path, const char16_t* const track_names[64]);
+  // or prints its own message and returns false; a track that fails (whose
+  // decoder only prints) is named in *failed_file.
+  bool LoadMusic(const char16_t* data_path, const char16_t* const track_names[64],
+                 std::u16string* failed_file = nullptr);
 
   // Reads a .sli loop file into LoopStart[track] and LoopLength[track].
   bool ReadLoopFile(const char16_t* path, int track);

@@ -541,7 +541,7 @@ int GameMain(int, char**) {
   // 23. Every data table, the sound effects and the music streams (which
   // starts the music thread).
   if (!game.LoadGameData()) {
-    Message(u"ゲームの初期化に失敗しました。");
+    Message(CLoadFile::StartupFailureMessage().c_str());
     return Teardown();
   }
 

@@ -48,6 +48,17 @@ bool ChangeMap(MapSceneEntity& world, const MapTarget& target, int exitObject) {
   }
   g_held = {};
 
+  // The map change ends any step under way: the fade can reach black
+  // before the step onto the exit is walked, and the rest of that step
+  // must not carry the player off the new map's grid.
+  p[FieldObject::DirectionX] = 0;
+  p[FieldObject::DirectionY] = 0;
+  p[FieldObject::StepX] = 0;
+  p[FieldObject::StepY] = 0;
+  p[FieldObject::StepProgress] = kTile;
+  p[FieldObject::StepTableIndex] = 65;
+  p[FieldObject::WalkCounter] = 0;
+
   // A target outside the new map stands on its nearest tile instead (the
   // footprint is two tiles wide); everything is placed again from there.
   const FieldMapState& m = st.FieldMapState;

@@ -16,7 +16,28 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Then random play by keys for a fixed wall-clock budget (TAMSI_PLAY_SECONDS,
+# 180 by default) in TAMSI_PLAY_JOBS games at once, each on fresh seeds
+# (printed); a seed that fails is kept under tests/game/randomplay/ and
+# replayed first by every later run. A failure fails the run after fuzzing.
+play_seconds=${TAMSI_PLAY_SECONDS:-180}
+play_jobs=${TAMSI_PLAY_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
+play_failed=0
+if [ "$play_seconds" -gt 0 ]; then
+  pids=()
+  for j in $(seq 1 "$play_jobs"); do
+    TAMSI_PLAY_SECONDS=$play_seconds ./tests_game --gtest_filter='RandomPlay.*' >"random-play-$j.log" 2>&1 &
+    pids+=("$!")
+  done
+  for p in "${pids[@]}"; do wait "$p" || play_failed=1; done
+  grep -h "^random play:" random-play-*.log || true
+  if [ "$play_failed" -ne 0 ]; then
+    for j in $(seq 1 "$play_jobs"); do grep -h -A3 "Failure" "random-play-$j.log" || true; done
+    echo "random play failed (logs: $build/random-play-*.log)"
+  fi
+fi
 # Then the loaders of outside files are fuzzed for a short fixed time
 # (scripts/fuzz.sh, a clang build of its own); a crash fails the run.
 cd - >/dev/null
 TAMSI_SKIP_DEPS=1 bash scripts/fuzz.sh
+exit "$play_failed"

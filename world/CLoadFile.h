@@ -3,6 +3,7 @@
 // group of methods lives in its own source file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class System;
 class MapSceneEntity;
@@ -60,6 +61,9 @@ class CLoadFile {
   void MakeDataPath(char16_t (&out)[kPathUnits], const char16_t* name) const;
   // "<path> ファイルが見つかりません", caption "Message".
   static void ReportMissingFile(const char16_t* path);
+  // The text of the message that ends a failed start-up load: it names the
+  // sound file that failed it, if one did (world/GameData.cpp).
+  static std::u16string StartupFailureMessage();
   bool LoadItemRecords();        // sys\item0003.dat -> item records 0-303
   bool LoadMagicRecords();       // sys\magi0001.dat -> magic records 0-120
   bool LoadItemTexts();          // sys\item0001.txt -> ItemTextTable 0-304

@@ -16,6 +16,13 @@ namespace {
 
 void ShowLoadFailure(const char16_t* text) { platform::ShowMessageBox(text, u"Error"); }
 
+// The sound effect or music file that failed the last start-up load; the
+// decoder itself reports only to the standard error stream.
+std::u16string& FailedSoundFile() {
+  static std::u16string path;
+  return path;
+}
+
 // The characters glyph pages are made for, in page order: each range whole.
 void FillGlyphTable(char16_t (&table)[kGlyphTableUnits]) {
   static constexpr char16_t kRanges[][2] = {
@@ -37,15 +44,24 @@ bool LoadSounds(System* sys, MapSceneEntity* map, CXa2* xa2) {
   for (int g = 0; g < kSeCount; ++g) {
     char16_t path[CLoadFile::kPathUnits];
     files.MakeDataPath(path, names[kSoundNameEffects + g]);
-    if (!xa2 || !xa2->LoadOggSe(path, g)) return false;
+    if (!xa2 || !xa2->LoadOggSe(path, g)) {
+      FailedSoundFile() = path;
+      return false;
+    }
   }
   const char16_t* tracks[kBgmTrackCount];
   for (int t = 0; t < kBgmTrackCount; ++t) tracks[t] = names[kSoundNameMusic + t];
   CLoadSnd snd(xa2, sys);
-  return snd.LoadMusic(sys->DataPath, tracks);
+  return snd.LoadMusic(sys->DataPath, tracks, &FailedSoundFile());
 }
 
 }  // namespace
+
+std::u16string CLoadFile::StartupFailureMessage() {
+  std::u16string text = u"ゲームの初期化に失敗しました。";
+  if (!FailedSoundFile().empty()) text += u" " + FailedSoundFile();
+  return text;
+}
 
 bool Game::LoadGameData() {
   System* sys = system;
@@ -56,6 +72,7 @@ bool Game::LoadGameData() {
   CLoadFile files;
   files.system = sys;
   files.map_scene = map;
+  FailedSoundFile().clear();
 
   FillTrigTable(map->Tables.TrigTable);
   if (!files.LoadItemRecords() || !files.LoadMagicRecords()) return false;

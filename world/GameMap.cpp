@@ -38,8 +38,16 @@ constexpr int kObjectStartLayer = 18;
 constexpr int kMinMapWidth = 28;
 constexpr int kMinMapHeight = 17;
 
+// The list's mark, then one 36-byte record per name; the map needs the
+// layer file, the eight page files and the formation file.
+constexpr long kListMarkBytes = 2;
+constexpr long kListRecordBytes = 36;
+constexpr int kMapFilesNeeded = kMapFileFormations + 1;
+
 constexpr int kPageRecordBytes = 256;
 constexpr std::size_t kPageFileBytes = 0x40000;
+// Whole records for objects 0-254, and no more than is read.
+constexpr long kPageRecordsNeeded = kFieldObjectCount;
 constexpr int kPageBytesUsed = 9;
 constexpr int kPageFacingByte = 2;
 constexpr int kFacingCount = 8;  // facings 0, 10, .., 70
@@ -47,6 +55,7 @@ constexpr std::int32_t kDefaultFacing = 10;
 
 constexpr int kFormationRecordBytes = 256;
 constexpr std::size_t kFormationFileBytes = 0x10000;
+constexpr long kFormationBytesNeeded = static_cast<long>(kFormationRecordBytes) * kFormationCount;
 constexpr int kFormationEnemyIds = 0;
 constexpr int kFormationPictures = 16;
 constexpr int kFormationSizeTypes = 32;
@@ -111,10 +120,35 @@ bool ReadLayerFile(const char16_t* path, PendingMap& map) {
   return true;
 }
 
+// Every name the map needs, each in a whole record. A short list is
+// refused: it would load the new map's number with files of another map.
+bool ReadFileList(const char16_t* path, PendingMap& map) {
+  std::memset(&map.files, 0, sizeof map.files);
+  if (!TextFormatFixed(path, map.files.Names, kFileNameCount, 0, kFileNameCount - 1)) {
+    CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+  constexpr long kNeeded = kListMarkBytes + kListRecordBytes * kMapFilesNeeded;
+  std::uint8_t head[kNeeded];
+  bool whole = platform::ReadFilePart(path, 0, head, sizeof head) == kNeeded;
+  for (int k = 0; k < kMapFilesNeeded && whole; ++k) whole = map.files.Names[k][0] != 0;
+  if (!whole) ReportDamagedFile(path);
+  return whole;
+}
+
+// A page file holds whole records for every object: a cut one would leave
+// exits and people out of the map.
 bool ReadPageFile(const char16_t* path, int p, PendingMap& map, std::vector<std::uint8_t>& buf) {
   std::fill(buf.begin(), buf.end(), 0);
-  if (platform::ReadFilePart(path, 0, buf.data(), kPageFileBytes) < 0) {
+  const long got = platform::ReadFilePart(path, 0, buf.data(), kPageFileBytes);
+  if (got < 0) {
     CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+  std::uint8_t past = 0;
+  if (got < kPageRecordBytes * kPageRecordsNeeded || got % kPageRecordBytes != 0 ||
+      platform::ReadFilePart(path, static_cast<long>(kPageFileBytes), &past, 1) > 0) {
+    ReportDamagedFile(path);
     return false;
   }
   for (int j = 0; j < kFieldObjectCount; ++j) {
@@ -133,11 +167,17 @@ bool ReadPageFile(const char16_t* path, int p, PendingMap& map, std::vector<std:
 
 bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
 
-// The formation tables, every value checked against what it selects.
+// The formation tables, every value checked against what it selects. A
+// cut file would leave formations with no enemy at all.
 bool ReadFormationFile(const char16_t* path, PendingMap& map, std::vector<std::uint8_t>& buf) {
   std::fill(buf.begin(), buf.end(), 0);
-  if (platform::ReadFilePart(path, 0, buf.data(), kFormationFileBytes) < 0) {
+  const long got = platform::ReadFilePart(path, 0, buf.data(), kFormationFileBytes);
+  if (got < 0) {
     CLoadFile::ReportMissingFile(path);
+    return false;
+  }
+  if (got < kFormationBytesNeeded) {
+    ReportDamagedFile(path);
     return false;
   }
   FormationTable& t = map.formations;
@@ -251,13 +291,8 @@ bool Game::LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
   CLoadFile files;
   char16_t path[CLoadFile::kPathUnits];
 
-  // A short list leaves the later names as they were.
-  map->files = map_scene->Tables.MapFileTable;
   files.MakeDataPath(path, mapList);
-  if (!TextFormatFixed(path, map->files.Names, kFileNameCount, 0, kFileNameCount - 1)) {
-    CLoadFile::ReportMissingFile(path);
-    return false;
-  }
+  if (!ReadFileList(path, *map)) return false;
 
   files.MakeDataPath(path, map->files.Names[kMapFileLayers]);
   if (!ReadLayerFile(path, *map)) return false;

@@ -125,4 +125,31 @@ TEST_F(FieldRoadPlay, NewGameWalksTheTownPastPeopleAndWallsAndLeavesForTheField)
   EXPECT_TRUE(play_->messages().boxes().empty()) << testing::PrintToString(play_->messages().texts());
 }
 
+
+// Onto the field's north exit at a run the moment the field has come up,
+// and at once away from it on a diagonal (11 frames a step at a run): the
+// screen, still partly dark, is black again before that step is walked.
+// The map change ends the step: the party arrives in the town on its
+// tile, at rest, and walks on whole tiles from there.
+TEST_F(FieldRoadPlay, AStepBegunOnAnExitEndsWithTheMapChange) {
+  ASSERT_TRUE(play_->WaitUntil([&] { return world().MenuStateBlock.PartyColumnState == kWindowActive; }, 200));
+  Run("press Z");
+  ASSERT_TRUE(play_->WaitUntil([&] { return state().FieldMapState.FadeLevel == 0 && state().MapSetupPending == 0; }, 400));
+  Walk("Down", 7);
+  ASSERT_TRUE(play_->WaitUntil([&] { return state().CurrentMap == 900; }, 240));
+  ASSERT_EQ(TileY(), 2);
+  Run("down Up; down X");
+  ASSERT_TRUE(play_->WaitUntil([&] { return field::AtRest(player()) && player()[FieldObject::MapY] == 48; }, 20));
+  ASSERT_GT(state().FieldMapState.FadeLevel, 100) << "the exit is reached while the screen is still dark";
+  Run("up Up; down Down; down Left");
+  ASSERT_TRUE(play_->WaitUntil([&] { return state().CurrentMap == 901; }, 40));
+  Run("up Down; up Left; up X; wait 40");
+  EXPECT_TRUE(field::AtRest(player()));
+  EXPECT_EQ(player()[FieldObject::MapX], 2208);
+  EXPECT_EQ(player()[FieldObject::MapY], 2928);
+  Walk("Up", 2);
+  EXPECT_EQ(player()[FieldObject::MapX], 2208);
+  EXPECT_EQ(player()[FieldObject::MapY], 2928 - 2 * 48);
+}
+
 }  // namespace

@@ -129,9 +129,10 @@ constexpr int kQuitPage = 7;
   if (auto r = Keys(play, "press Down; wait 1; press Z; wait 1"); !r) return r;  // Continue
   if (!play.WaitUntil([&] { return ms.PageWindowState == kWindowActive; }, 20))
     return ::testing::AssertionFailure() << "Continue did not open the slots (state " << ms.PageWindowState << ")";
-  for (int i = 0; i < slot / 2; ++i)
+  // From wherever the grid's cursor was left (rows and columns wrap).
+  for (int i = 0; i < 8 && ms.RowCursor != slot / 2; ++i)
     if (auto r = Keys(play, "press Down; wait 1"); !r) return r;
-  if (slot % 2 == 1)
+  for (int i = 0; i < 2 && ms.ColumnCursor != slot % 2; ++i)
     if (auto r = Keys(play, "press Right; wait 1"); !r) return r;
   if (auto r = Keys(play, "wait 1"); !r) return r;
   if (2 * ms.RowCursor + ms.ColumnCursor != slot)

@@ -150,6 +150,7 @@ bool PlayScript::Frame() {
     return false;
   }
   ++frames_;
+  if (after_frame_) after_frame_();
   return true;
 }
 

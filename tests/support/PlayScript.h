@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -81,6 +82,9 @@ class PlayScript {
   // loop would end. frames() counts the frames run.
   bool Frame();
   bool Frames(int n);
+  // Runs after every frame from now on, whoever runs the frames (the
+  // by-keys helpers included); empty to stop.
+  void AfterEachFrame(std::function<void()> check) { after_frame_ = std::move(check); }
   int frames() const { return frames_; }
   // Runs the script; false (and why() says which step) on a bad step or a
   // loop that ended.
@@ -118,6 +122,7 @@ class PlayScript {
   bool seed_by_second_ = false;
   std::string why_;
   int frames_ = 0;
+  std::function<void()> after_frame_;
 };
 
 }  // namespace testsupport

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,6 +27,7 @@
 #include "tests/world/DataLoadDemoSet.h"
 #include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoSounds.h"
+#include "world/CLoadFile.h"
 #include "world/MapSceneEntity.h"
 #include "world/TextFormats.h"
 
@@ -177,18 +180,50 @@ TEST_F(GameDataSoundTest, LoadsEffectsAndOpensEveryTrack) {
   EXPECT_NE(xa2.thread, nullptr);
 }
 
-TEST_F(GameDataSoundTest, MissingEffectFailsTheLoad) {
-  // An effect that cannot be opened fails without a box of its own (the
-  // shell then shows its start-up failure).
-  std::string effect = text16::ToNativePath(GamePath(DemoEffectName(3).c_str()).c_str());
-  ASSERT_EQ(std::rename(effect.c_str(), (effect + ".away").c_str()), 0);
-  {
-    testsupport::MessageCapture boxes;
-    EXPECT_FALSE(game_->LoadGameData());
-    EXPECT_TRUE(boxes.boxes().empty()) << ::testing::PrintToString(boxes.texts());
+TEST_F(GameDataSoundTest, AMissingOrDamagedEffectOrTrackFailsTheLoadAndIsNamed) {
+  // The decoder only prints to the standard error stream: the load shows no
+  // box of its own, and the shell's start-up failure names the file.
+  struct Case {
+    const char* what;
+    std::u16string file;
+    int keep;  // bytes kept of the file; -1 removes it, -2 replaces it by text
+  };
+  const Case cases[] = {
+      {"missing effect", DemoEffectName(3), -1},
+      {"effect cut to 100 bytes", DemoEffectName(30), 100},
+      {"effect cut to nothing", DemoEffectName(0), 0},
+      {"track that is no Ogg stream", DemoTrackName(7), -2},
+  };
+  EXPECT_EQ(CLoadFile::StartupFailureMessage(), u"ゲームの初期化に失敗しました。");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string path = GamePath(c.file.c_str());
+    const std::string native = text16::ToNativePath(path.c_str());
+    ASSERT_EQ(std::rename(native.c_str(), (native + ".away").c_str()), 0);
+    if (c.keep >= 0) {
+      std::ifstream in(native + ".away", std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::ofstream(native, std::ios::binary) << bytes.substr(0, static_cast<std::size_t>(c.keep));
+    } else if (c.keep == -2) {
+      std::ofstream(native, std::ios::binary) << "not a sound at all";
+    }
+    {
+      testsupport::MessageCapture boxes;
+      EXPECT_FALSE(game_->LoadGameData());
+      EXPECT_TRUE(boxes.boxes().empty()) << ::testing::PrintToString(boxes.texts());
+    }
+    std::rename((native + ".away").c_str(), native.c_str());
+    EXPECT_EQ(map().Data.TalkTextTable[0][6], 0);  // the load stopped there
+    EXPECT_EQ(CLoadFile::StartupFailureMessage(), u"ゲームの初期化に失敗しました。 " + path);
+    COggVStm::CloseAllStreams();
   }
-  std::rename((effect + ".away").c_str(), effect.c_str());
-  EXPECT_EQ(map().Data.TalkTextTable[0][6], 0);  // the load stopped there
+  // A later load that fails elsewhere names no sound file.
+  testsupport::MessageCapture boxes;
+  const std::string list = text16::ToNativePath(GamePath(u"scn\\talk0000.txt").c_str());
+  ASSERT_EQ(std::rename(list.c_str(), (list + ".away").c_str()), 0);
+  EXPECT_FALSE(game_->LoadGameData());
+  std::rename((list + ".away").c_str(), list.c_str());
+  EXPECT_EQ(CLoadFile::StartupFailureMessage(), u"ゲームの初期化に失敗しました。");
 }
 
 TEST_F(GameDataSoundTest, MissingLoopFileNamesItsPath) {

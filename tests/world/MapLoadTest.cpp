@@ -201,7 +201,10 @@ TEST_F(MapLoadTest, DamagedFilesAreRefusedAndTheMapThatWasThereStays) {
     int formationOffset, formationValue;
     const char* missing;  // a file of the map removed
     const char* message;
+    const char* resized = nullptr;  // a file of the map cut or grown to `size` bytes
+    long size = 0;
   };
+  constexpr long kPage = 255 * 256;
   const Case cases[] = {
       {"narrower than the draw window", 27, 20, 0, 0, 0, nullptr, "ファイルが壊れています"},
       {"lower than the draw window", 30, 16, 0, 0, 0, nullptr, "ファイルが壊れています"},
@@ -222,6 +225,18 @@ TEST_F(MapLoadTest, DamagedFilesAreRefusedAndTheMapThatWasThereStays) {
       {"missing formation file", 30, 20, 0, 0, 0, "scn/badf.dat", "ファイルが見つかりません"},
       {"missing file list", 30, 20, 0, 0, 0, "scn/bad_0.txt", "ファイルが見つかりません"},
       {"missing picture list", 30, 20, 0, 0, 0, "scn/badpics_1.txt", "ファイルが見つかりません"},
+      // The list before named every file: a short list must not take its names.
+      {"empty file list", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/bad_0.txt", 0},
+      {"file list of five names", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/bad_0.txt", 2 + 36 * 5},
+      {"file list cut in its last name", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/bad_0.txt",
+       2 + 36 * 9 + 20},
+      {"page file cut to nothing", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/badp0.dat", 0},
+      {"page file a record short", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/badp4.dat", kPage - 256},
+      {"page file cut in a record", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/badp7.dat", kPage + 100},
+      {"page file longer than is read", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/badp2.dat",
+       0x40000 + 256},
+      {"formation file cut to nothing", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/badf.dat", 0},
+      {"formation file cut", 30, 20, 0, 0, 0, nullptr, "ファイルが壊れています", "scn/badf.dat", 256 * 199},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,6 +254,11 @@ TEST_F(MapLoadTest, DamagedFilesAreRefusedAndTheMapThatWasThereStays) {
     // Its own picture list, whose names must not outlive a refused load.
     data.write("scn/badpics_1.txt", FixedNames({u"grp\\bad.png"}));
     if (c.missing) std::remove(data.file(c.missing).c_str());
+    if (c.resized) {
+      std::string bytes = data.read(c.resized);
+      bytes.resize(static_cast<std::size_t>(c.size), '\0');
+      data.write(c.resized, bytes);
+    }
 
     const std::size_t shown = messages.boxes().size();
     EXPECT_FALSE(game->LoadMap(list.c_str(), u"scn\\badpics_1.txt", u"scn\\pics_2.txt"));
