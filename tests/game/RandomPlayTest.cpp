@@ -84,7 +84,6 @@ void ResetGameLatches() {
   CMenuIcDXBtl::ResetInputLatches();
   ResetTalkLatches();
   ResetFieldMenuLatches();
-  ResetConfigPageLatches();
   ResetQuitSaveLatches();
   CObjectIcDXBtl40::ResetLatches();
   ResetBattleEffectLatches();
