@@ -5,6 +5,7 @@
 // map's collision grid), every event is set off by keys, every purchase and
 // every piece of armour is chosen by keys, and every battle met on the way
 // is fought by commands entered in the battle command window.
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <utility>
@@ -25,11 +26,12 @@ class Playthrough : public eventplay::EventPlay {
     ResetFieldMenuLatches();
     ResetQuitSaveLatches();
     seed_by_second_ = true;
-    // The monsters use their whole action tables (spells, guard, flight), so
-    // a party that only ever attacks wins the first boss in about four runs
-    // of ten and may fall on the way to the second; this seed's seconds
-    // give both roads a party that gets through.
+    // The monsters use their whole action tables (spells, guard, flight);
+    // the party heals when low, so most seeds win the first boss. This one
+    // is the one CI plays.
     seed_ = 14;
+    // TAMSI_PLAY_SEED runs the roads on another seed, for sweeps by hand.
+    if (const char* e = std::getenv("TAMSI_PLAY_SEED")) seed_ = static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10));
     EventPlay::SetUp();
   }
   // Holds a direction into an exit; a battle met on the way is fought.
@@ -51,11 +53,18 @@ class Playthrough : public eventplay::EventPlay {
   void Fight() {
     ASSERT_TRUE(Until([&] { return st().SceneId == kSceneBattle; }, 200));
     random_ = st().RandomBattleFlag;
-    const testsupport::BattleOutcome o = last_ = testsupport::FightByKeys(play(), 20000);
+    const std::int32_t money = st().Money;
+    const testsupport::BattleOutcome o = last_ = testsupport::FightLikeAPlayer(play(), 20000);
     ASSERT_TRUE(o.left) << "still in battle after " << o.frames << " frames, " << o.turns << " turns";
     EXPECT_GE(o.turns, 1);
-    std::printf("battle %d: %d frames, %d turns, fled %d defeat %d\n", battles_, o.frames, o.turns, st().FledFlag,
-                st().DefeatFlag);
+    std::printf("battle %d: map %d formation %d, %d frames, %d turns, %d heals, felled %d, fled %d defeat %d, gold %+d, HP",
+                battles_, st().CurrentMap, st().FormationIndex, o.frames, o.turns, o.heals, o.felled, st().FledFlag,
+                st().DefeatFlag, st().Money - money);
+    for (int s = 0; s < st().PartyOrder.PartySize; ++s) {
+      const CharacterRecord& c = world().Characters[st().PartyOrder.PartyIds[s]];
+      std::printf(" %d/%d", c[CharacterRecord::Hp], c[CharacterRecord::MaxHp]);
+    }
+    std::printf("\n");
     ++battles_;
   }
   // Walks the player by keys to tile (x, y) of this map; battles met on
@@ -278,7 +287,8 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   for (const auto& a : kArms) Equip(a[0], a[1], a[2]);
   {
     const CharacterRecord& sora = world().Characters[40];
-    EXPECT_EQ(sora[CharacterRecord::Attack], sora[CharacterRecord::PowerBase] + 3400);
+    EXPECT_EQ(sora[CharacterRecord::Attack],
+              sora[CharacterRecord::PowerBase] + world().Data.ItemRecords[24][ItemRecord::Value]);
     EXPECT_GE(sora[CharacterRecord::Defence], 1900);
   }
 

@@ -1,21 +1,43 @@
 #include "tests/support/BattleByKeys.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/rules/BattleTypes.h"
+#include "menus/Menu.h"
 #include "tests/support/PlayScript.h"
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
 namespace testsupport {
 
-BattleOutcome FightByKeys(PlayScript& play, int max_frames) {
+namespace {
+
+// The one key pressed on a frame of the battle, or nothing.
+using KeyChoice = std::function<std::string()>;
+
+BattleOutcome Fight(PlayScript& play, int max_frames, const KeyChoice& choose) {
   BattleOutcome out;
   WorldState& st = play.world().State;
   bool entered = false;
+  std::string held;
   for (int n = 0; n < max_frames; ++n) {
     if (st.SceneId != kSceneBattle) {
       out.left = true;
       break;
     }
-    play.Key("Z", n % 2 == 0);
+    // A key goes down on even frames and up on odd ones: every press is
+    // fresh, and each one moves a cursor by a single step.
+    if (n % 2 == 0) {
+      held = choose();
+      if (!held.empty()) play.Key(held, true);
+    } else if (!held.empty()) {
+      play.Key(held, false);
+      held.clear();
+    }
     if (!play.Frame()) break;
     ++out.frames;
     // Read while the battle lasts: its state is cleared when it ends.
@@ -26,12 +48,173 @@ BattleOutcome FightByKeys(PlayScript& play, int max_frames) {
       out.felled = felled;
     }
     const bool now = st.CommandsEntered == 1;
+    if (now && !entered && std::getenv("TRACE_BATTLE")) {
+      std::printf("  turn %d:", out.turns);
+      for (const PartyBattler& m : play.battle().Party) std::printf(" %d/%d(mp%d)", m[PartyBattler::Hp], m[PartyBattler::MaxHp], m[PartyBattler::Mp]);
+      std::printf(" |");
+      for (const EnemyBattler& x : play.battle().Enemies) if (x[EnemyBattler::Absent] == 0) std::printf(" %d", x[EnemyBattler::Hp]);
+      std::printf("\n");
+    }
     if (now && !entered) ++out.turns;
     entered = now;
   }
-  play.Key("Z", false);
+  if (!held.empty()) play.Key(held, false);
   if (!out.left && st.SceneId != kSceneBattle) out.left = true;
   return out;
+}
+
+bool Between(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+
+// What one member is to do this turn.
+struct Plan {
+  std::int32_t command = BattleCommand::Attack;
+  int entry = -1;   // spell list or inventory entry
+  int target = -1;  // party slot, or -1 for the command's own choice
+};
+
+class Player {
+ public:
+  explicit Player(PlayScript& play) : play_(play) {}
+
+  std::string Key(BattleOutcome& out) {
+    MapSceneEntity& w = play_.world();
+    WorldState& st = w.State;
+    MenuStateBlock& mb = w.MenuStateBlock;
+    BattleSceneEntity& b = play_.battle();
+    if (st.CommandsEntered == 1) {
+      for (int& r : reserved_) r = 0;
+      for (bool& h : healed_) h = false;
+      planned_ = -1;
+      return "Z";
+    }
+    const int e = b.Control[BattleControl::EntrySlot];
+    if (!Between(e, 0, kPartySlots - 1)) return "Z";
+    const std::int32_t c = mb.MainMenuState;
+    if (c == 5 && !Between(mb.PartyColumnState, 1, 16)) {
+      if (planned_ != e) {
+        plan_ = Choose(e);
+        planned_ = e;
+        if (plan_.command != BattleCommand::Attack) ++out.heals;
+      }
+      if (mb.PartyCursor != plan_.command) return "Down";
+      return "Z";
+    }
+    if (planned_ != e) return "Z";
+    if (c == 10 && mb.PageWindowState == kWindowActive && !Between(mb.ConfirmBoxState, 1, 16) && plan_.entry >= 0) {
+      const int id = st.PartyOrder.PartyIds[e];
+      const std::int32_t top =
+          plan_.command == BattleCommand::Item ? st.BattleItemListTop : st.BattleMagicListTop[id];
+      if (plan_.entry < top) return "Up";
+      if (plan_.entry >= top + 18) return "Down";
+      const int row = (plan_.entry - top) / 3, col = (plan_.entry - top) % 3;
+      if (mb.RowCursor < row) return "Down";
+      if (mb.RowCursor > row) return "Up";
+      if (mb.ColumnCursor < col) return "Right";
+      if (mb.ColumnCursor > col) return "Left";
+      return "Z";
+    }
+    if (c == 4 && plan_.target >= 0 && mb.BuySellCursor == 2 &&
+        b.Party[e][PartyBattler::MemberTarget] != plan_.target)
+      return "Down";
+    return "Z";
+  }
+
+ private:
+  // The member of slot s can be healed: with the party, standing.
+  bool Standing(int s) const {
+    const PartyBattler& m = play_.battle().Party[s];
+    return m[PartyBattler::Absent] != 1 && m[PartyBattler::Escaped] != 1 && m[PartyBattler::DownFlag] != 1 &&
+           m[PartyBattler::Hp] > 0 && m[PartyBattler::Ailments + Ailment::Stone] != 1;
+  }
+
+  Plan Choose(int e) {
+    MapSceneEntity& w = play_.world();
+    WorldState& st = w.State;
+    BattleSceneEntity& b = play_.battle();
+    const PartyBattler& me = b.Party[e];
+    Plan attack;
+    // The lowest member under half their HP, and how many are that low.
+    int low = -1, lows = 0;
+    for (int s = 0; s < kPartySlots; ++s) {
+      const PartyBattler& m = b.Party[s];
+      if (!Standing(s) || healed_[s] || 2 * m[PartyBattler::Hp] >= m[PartyBattler::MaxHp]) continue;
+      ++lows;
+      if (low < 0 || m[PartyBattler::Hp] * b.Party[low][PartyBattler::MaxHp] <
+                         b.Party[low][PartyBattler::Hp] * m[PartyBattler::MaxHp])
+        low = s;
+    }
+    if (low < 0) return attack;
+    // Spells: the one that heals the most of those the member can pay for.
+    const int id = st.PartyOrder.PartyIds[e];
+    if (me[PartyBattler::Ailments + Ailment::Silence] != 1 && Between(id, 0, kCharacterCount - 1)) {
+      Plan best;
+      std::int32_t best_power = 0;
+      const int count = w.Data.LearnedSkills.Counts[id];
+      for (int j = 0; j < count && j < kListCapacity; ++j) {
+        const std::int32_t spell = w.Data.LearnedSkills.Lists[id][j].SpellId;
+        if (!Between(spell, 1, kMagicRecordSlots - 1)) continue;
+        const MagicRecord& r = w.Data.MagicRecords[spell];
+        if (r[MagicRecord::Type] != 1 || r[MagicRecord::MpCost] > me[PartyBattler::Mp] ||
+            r[MagicRecord::EnCost] > me[PartyBattler::En])
+          continue;
+        const std::int32_t scope = r[MagicRecord::TargetScope];
+        const bool all = scope == 3 || scope == 8 || scope == 11;
+        if (!all && scope != 2 && scope != 4 && scope != 6 && scope != 10) continue;
+        // A spell on everybody is worth its power once per low member.
+        const std::int32_t worth = r[MagicRecord::Power] * (all ? lows : 1) * 2 - (all ? 1 : 0);
+        if (worth > best_power) {
+          best_power = worth;
+          best = {BattleCommand::Magic, j, all ? -1 : low};
+        }
+      }
+      if (best.entry >= 0) {
+        if (best.target >= 0) healed_[best.target] = true;
+        else
+          for (bool& h : healed_) h = true;
+        return best;
+      }
+    }
+    // Items: the strongest healing item on hand for one member.
+    const Inventory& inv = w.Data.Inventory;
+    Plan best;
+    std::int32_t best_value = 0;
+    for (int j = 0; j < inv.Count && j < kListCapacity; ++j) {
+      const std::int32_t item = inv.Entries[j].ItemId;
+      if (!Between(item, 1, kItemRecordSlots - 1) || inv.Quantities[j] <= reserved_[j]) continue;
+      const ItemRecord& r = w.Data.ItemRecords[item];
+      if (r[ItemRecord::Type] != 2 || r[ItemRecord::BattleTarget] != 1) continue;
+      if (r[ItemRecord::Value] > best_value) {
+        best_value = r[ItemRecord::Value];
+        best = {BattleCommand::Item, j, low};
+      }
+    }
+    if (best.entry >= 0) {
+      ++reserved_[best.entry];
+      healed_[low] = true;
+      return best;
+    }
+    return attack;
+  }
+
+  PlayScript& play_;
+  Plan plan_;
+  int planned_ = -1;  // the entry slot plan_ was made for
+  std::vector<int> reserved_ = std::vector<int>(kListCapacity, 0);  // uses planned this turn, by entry
+  bool healed_[kPartySlots] = {};
+};
+
+}  // namespace
+
+BattleOutcome FightByKeys(PlayScript& play, int max_frames) {
+  return Fight(play, max_frames, [] { return std::string("Z"); });
+}
+
+BattleOutcome FightLikeAPlayer(PlayScript& play, int max_frames) {
+  Player player(play);
+  BattleOutcome out;
+  BattleOutcome fought = Fight(play, max_frames, [&] { return player.Key(out); });
+  fought.heals = out.heals;
+  return fought;
 }
 
 }  // namespace testsupport
