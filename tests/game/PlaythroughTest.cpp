@@ -29,7 +29,7 @@ class Playthrough : public eventplay::EventPlay {
     // The monsters use their whole action tables (spells, guard, flight);
     // the party heals when low, so most seeds win the first boss. This one
     // is the one CI plays.
-    seed_ = 14;
+    seed_ = 9;
     // TAMSI_PLAY_SEED runs the roads on another seed, for sweeps by hand.
     if (const char* e = std::getenv("TAMSI_PLAY_SEED")) seed_ = static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10));
     EventPlay::SetUp();
@@ -273,9 +273,18 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   Shop(35, {0, 6, 9, 12});          // sword, bow, axe, shield
   Shop(36, {0, 0, 3, 4, 5, 5}, "shop-star-iron");  // two helmets, mail, breastplate, two robes
   EXPECT_EQ(money0 - st().Money, 22000);
+  std::printf("arms: %d gold on hand (%d from the battles), %d spent\n", money0, money0 - startMoney - 15 - 3000 - 20000 - 8,
+              money0 - st().Money);
   for (int item : {24, 44, 54, 64, 84, 85}) EXPECT_EQ(Count(item), 1) << item;
   for (int item : {74, 86}) EXPECT_EQ(Count(item), 2) << item;
   Leave(19, 27, 901);
+  // What is left buys medicine for the boss's fire.
+  WalkOn(20, 49);
+  Walk("Up", 907);
+  const int medicine = Count(3);
+  Shop(32, {2, 2, 2, 2, 2});
+  EXPECT_EQ(Count(3), medicine + 5);
+  Leave(11, 27, 901);
   WalkOn(30, 32);
   Walk("Up", 902);
   WalkOn(20, 9);

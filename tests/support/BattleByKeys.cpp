@@ -1,7 +1,5 @@
 #include "tests/support/BattleByKeys.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,13 +46,6 @@ BattleOutcome Fight(PlayScript& play, int max_frames, const KeyChoice& choose) {
       out.felled = felled;
     }
     const bool now = st.CommandsEntered == 1;
-    if (now && !entered && std::getenv("TRACE_BATTLE")) {
-      std::printf("  turn %d:", out.turns);
-      for (const PartyBattler& m : play.battle().Party) std::printf(" %d/%d(mp%d)", m[PartyBattler::Hp], m[PartyBattler::MaxHp], m[PartyBattler::Mp]);
-      std::printf(" |");
-      for (const EnemyBattler& x : play.battle().Enemies) if (x[EnemyBattler::Absent] == 0) std::printf(" %d", x[EnemyBattler::Hp]);
-      std::printf("\n");
-    }
     if (now && !entered) ++out.turns;
     entered = now;
   }
@@ -133,46 +124,64 @@ class Player {
     BattleSceneEntity& b = play_.battle();
     const PartyBattler& me = b.Party[e];
     Plan attack;
-    // The lowest member under half their HP, and how many are that low.
+    const int id = st.PartyOrder.PartyIds[e];
+    const bool can_cast = me[PartyBattler::Ailments + Ailment::Silence] != 1 && Between(id, 0, kCharacterCount - 1);
+    // The known spell of this effect type and scope the member can pay for
+    // whose power is the highest, or -1.
+    auto best_spell = [&](std::int32_t type, bool all) {
+      int best = -1;
+      std::int32_t best_power = 0;
+      const int count = can_cast ? w.Data.LearnedSkills.Counts[id] : 0;
+      for (int j = 0; j < count && j < kListCapacity; ++j) {
+        const std::int32_t spell = w.Data.LearnedSkills.Lists[id][j].SpellId;
+        if (!Between(spell, 1, kMagicRecordSlots - 1)) continue;
+        const MagicRecord& r = w.Data.MagicRecords[spell];
+        const std::int32_t scope = r[MagicRecord::TargetScope];
+        const bool on_all = scope == 3 || scope == 8 || scope == 11;
+        const bool on_one = scope == 2 || scope == 4 || scope == 6 || scope == 10;
+        if (r[MagicRecord::Type] != type || r[MagicRecord::MpCost] > me[PartyBattler::Mp] ||
+            r[MagicRecord::EnCost] > me[PartyBattler::En] || !(all ? on_all : on_one))
+          continue;
+        if (best < 0 || r[MagicRecord::Power] > best_power) {
+          best = j;
+          best_power = r[MagicRecord::Power];
+        }
+      }
+      return best;
+    };
+    // A fallen member comes back first.
+    for (int s = 0; s < kPartySlots; ++s) {
+      const PartyBattler& m = b.Party[s];
+      if (m[PartyBattler::Absent] == 1 || m[PartyBattler::Escaped] == 1 || m[PartyBattler::DownFlag] != 1 ||
+          healed_[s])
+        continue;
+      const int j = best_spell(11, false);
+      if (j < 0) break;
+      healed_[s] = true;
+      return {BattleCommand::Magic, j, s};
+    }
+    // The lowest member under 60% of their HP, and how many are that low.
     int low = -1, lows = 0;
     for (int s = 0; s < kPartySlots; ++s) {
       const PartyBattler& m = b.Party[s];
-      if (!Standing(s) || healed_[s] || 2 * m[PartyBattler::Hp] >= m[PartyBattler::MaxHp]) continue;
+      if (!Standing(s) || healed_[s] || 5 * m[PartyBattler::Hp] >= 3 * m[PartyBattler::MaxHp]) continue;
       ++lows;
       if (low < 0 || m[PartyBattler::Hp] * b.Party[low][PartyBattler::MaxHp] <
                          b.Party[low][PartyBattler::Hp] * m[PartyBattler::MaxHp])
         low = s;
     }
     if (low < 0) return attack;
-    // Spells: the one that heals the most of those the member can pay for.
-    const int id = st.PartyOrder.PartyIds[e];
-    if (me[PartyBattler::Ailments + Ailment::Silence] != 1 && Between(id, 0, kCharacterCount - 1)) {
-      Plan best;
-      std::int32_t best_power = 0;
-      const int count = w.Data.LearnedSkills.Counts[id];
-      for (int j = 0; j < count && j < kListCapacity; ++j) {
-        const std::int32_t spell = w.Data.LearnedSkills.Lists[id][j].SpellId;
-        if (!Between(spell, 1, kMagicRecordSlots - 1)) continue;
-        const MagicRecord& r = w.Data.MagicRecords[spell];
-        if (r[MagicRecord::Type] != 1 || r[MagicRecord::MpCost] > me[PartyBattler::Mp] ||
-            r[MagicRecord::EnCost] > me[PartyBattler::En])
-          continue;
-        const std::int32_t scope = r[MagicRecord::TargetScope];
-        const bool all = scope == 3 || scope == 8 || scope == 11;
-        if (!all && scope != 2 && scope != 4 && scope != 6 && scope != 10) continue;
-        // A spell on everybody is worth its power once per low member.
-        const std::int32_t worth = r[MagicRecord::Power] * (all ? lows : 1) * 2 - (all ? 1 : 0);
-        if (worth > best_power) {
-          best_power = worth;
-          best = {BattleCommand::Magic, j, all ? -1 : low};
-        }
+    // Spells: on everybody when two or more are low, else on the lowest.
+    if (lows >= 2) {
+      const int j = best_spell(1, true);
+      if (j >= 0) {
+        for (bool& h : healed_) h = true;
+        return {BattleCommand::Magic, j, -1};
       }
-      if (best.entry >= 0) {
-        if (best.target >= 0) healed_[best.target] = true;
-        else
-          for (bool& h : healed_) h = true;
-        return best;
-      }
+    }
+    if (const int j = best_spell(1, false); j >= 0) {
+      healed_[low] = true;
+      return {BattleCommand::Magic, j, low};
     }
     // Items: the strongest healing item on hand for one member.
     const Inventory& inv = w.Data.Inventory;

@@ -2,9 +2,10 @@
 // alone. FightByKeys presses Z afresh every other frame, which in the
 // command window picks Attack and its first target for each member in turn,
 // and turns the result pages once the battle is over. FightLikeAPlayer plays
-// as a careful player does: a member whose side has somebody low on HP
-// heals them first (with the best healing spell the member knows and can
-// pay for, else a healing item), and everybody else attacks.
+// as a careful player does: a member who knows how brings a fallen member
+// back, a member whose side has somebody under 60% of their HP heals them
+// (with the best healing spell the member knows and can pay for, on all
+// when several are low, else a healing item), and everybody else attacks.
 #pragma once
 
 namespace testsupport {
