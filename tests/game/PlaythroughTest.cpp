@@ -27,10 +27,10 @@ class Playthrough : public eventplay::EventPlay {
     ResetQuitSaveLatches();
     seed_by_second_ = true;
     // The monsters use their whole action tables (spells, guard, flight);
-    // the party heals when low, so most seeds win the first boss. This one
-    // is the one CI plays.
+    // the party heals and revives as a player does, and most seeds win the
+    // first boss. CI plays this one; TAMSI_PLAY_SEED plays another, for
+    // sweeps by hand.
     seed_ = 9;
-    // TAMSI_PLAY_SEED runs the roads on another seed, for sweeps by hand.
     if (const char* e = std::getenv("TAMSI_PLAY_SEED")) seed_ = static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10));
     EventPlay::SetUp();
   }
@@ -60,6 +60,7 @@ class Playthrough : public eventplay::EventPlay {
     std::printf("battle %d: map %d formation %d, %d frames, %d turns, %d heals, felled %d, fled %d defeat %d, gold %+d, HP",
                 battles_, st().CurrentMap, st().FormationIndex, o.frames, o.turns, o.heals, o.felled, st().FledFlag,
                 st().DefeatFlag, st().Money - money);
+    battle_gold_ += st().Money - money;
     for (int s = 0; s < st().PartyOrder.PartySize; ++s) {
       const CharacterRecord& c = world().Characters[st().PartyOrder.PartyIds[s]];
       std::printf(" %d/%d", c[CharacterRecord::Hp], c[CharacterRecord::MaxHp]);
@@ -137,6 +138,7 @@ class Playthrough : public eventplay::EventPlay {
     Leave(22, 1, 901);
   }
   int battles_ = 0;
+  std::int32_t battle_gold_ = 0;  // paid by the battles so far
   testsupport::BattleOutcome last_;
   std::int32_t random_ = 0;
   std::int32_t chest_money_ = 0;  // before the last chest was opened  // the last battle was a random encounter
@@ -273,7 +275,7 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   Shop(35, {0, 6, 9, 12});          // sword, bow, axe, shield
   Shop(36, {0, 0, 3, 4, 5, 5}, "shop-star-iron");  // two helmets, mail, breastplate, two robes
   EXPECT_EQ(money0 - st().Money, 22000);
-  std::printf("arms: %d gold on hand (%d from the battles), %d spent\n", money0, money0 - startMoney - 15 - 3000 - 20000 - 8,
+  std::printf("arms: %d gold on hand, %d of it from %d battles; %d spent\n", money0, battle_gold_, battles_,
               money0 - st().Money);
   for (int item : {24, 44, 54, 64, 84, 85}) EXPECT_EQ(Count(item), 1) << item;
   for (int item : {74, 86}) EXPECT_EQ(Count(item), 2) << item;
