@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Game.h"
 #include "tests/field/EventPlayFixture.h"
 #include "tests/support/BattleByKeys.h"
 #include "tests/support/FieldMenuByKeys.h"
@@ -378,6 +379,72 @@ TEST_F(Playthrough, TheBranchOverTheSnowToTheSecondBoss) {
   EXPECT_EQ(st().CurrentMap, 901);
   EXPECT_EQ(st().PartyOrder.Absent[43], 1);
   EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
+}
+
+// The first boss alone, over several seeds: the party as the main road
+// brings it to his hall (the pair joined, everyone at level 7 in the arms
+// the road buys and finds, five bottles of medicine), fought as a player
+// fights. Most seeds must win, not only the one the road plays.
+class ShadowManAlone : public eventplay::EventPlay {
+ protected:
+  void SetUp() override {}
+  // A new game on this seed, the party made ready, the boss's battle
+  // fought; true when the party won.
+  bool Won(int seed) {
+    play_.reset();
+    ResetFieldMenuLatches();
+    ResetQuitSaveLatches();
+    seed_by_second_ = true;
+    seed_ = static_cast<std::uint32_t>(seed);
+    EventPlay::SetUp();
+    if (::testing::Test::HasFatalFailure()) return false;
+    NewGame();
+    st().PartyOrder.Absent[43] = st().PartyOrder.Absent[44] = 0;
+    st().EventFlags[22] = 1;
+    // Character, then weapon, shield, helmet, armour (0 keeps what is worn).
+    const int kArms[][5] = {{40, 24, 69, 74, 87}, {41, 0, 0, 0, 86}, {42, 44, 0, 0, 85},
+                            {43, 54, 64, 74, 84}, {44, 0, 0, 0, 86}};
+    for (const auto& a : kArms) {
+      CharacterRecord& c = world().Characters[a[0]];
+      c[CharacterRecord::Level] = 7;
+      for (int k = 0; k < 4; ++k)
+        if (a[k + 1] != 0) c[CharacterRecord::Equipment + k] = a[k + 1];
+    }
+    EXPECT_TRUE(play().game().RecalcParty());
+    for (const auto& a : kArms) {
+      CharacterRecord& c = world().Characters[a[0]];
+      c[CharacterRecord::Hp] = c[CharacterRecord::MaxHp];
+      c[CharacterRecord::Mp] = c[CharacterRecord::MaxMp];
+      c[CharacterRecord::En] = c[CharacterRecord::MaxEn];
+    }
+    Inventory& bag = world().Data.Inventory;
+    bag.Entries[bag.Count] = {bag.Count, 3};
+    bag.Quantities[bag.Count++] = 5;
+    GoTo(913, 20, 11, 0);
+    TalkTo("Up", 1);
+    EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 76);
+    AnswerYes();
+    if (!Until([&] { return st().SceneId == kSceneBattle; }, 200)) return false;
+    EXPECT_EQ(st().FormationIndex, 80);
+    const testsupport::BattleOutcome o = testsupport::FightLikeAPlayer(play(), 20000);
+    EXPECT_TRUE(o.left) << "still in battle after " << o.frames << " frames";
+    std::printf("seed %d: %d turns, %d heals, defeat %d\n", seed, o.turns, o.heals, st().DefeatFlag);
+    const bool won = o.left && st().DefeatFlag == 0;
+    // His last words (or the lost talk) read, so the next game starts clean.
+    EXPECT_TRUE(Until([&] { return ms().TalkState == 4; }, 200));
+    EXPECT_EQ(world().Data.TalkTextState.MessageNumber, won ? 77 : 82);
+    WaitPage();
+    Run("press Z");
+    EXPECT_TRUE(Until([&] { return ms().TalkState == 0 || st().SceneId == kSceneTitle; }, 600));
+    return won;
+  }
+};
+
+TEST_F(ShadowManAlone, FallsToThePartyTheRoadArmsInMostSeeds) {
+  constexpr int kSeeds = 12;
+  int won = 0;
+  for (int seed = 1; seed <= kSeeds; ++seed) won += Won(seed) ? 1 : 0;
+  EXPECT_GE(won, kSeeds - 1);
 }
 
 }  // namespace
