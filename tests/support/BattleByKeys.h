@@ -17,7 +17,7 @@ struct BattleOutcome {
   int frames = 0;      // frames it took
   int turns = 0;       // turns whose commands were all entered
   int felled = 0;      // monsters brought down (not run away) by the end
-  int heals = 0;       // healing commands entered (FightLikeAPlayer)
+  int heals = 0;       // healing and reviving commands entered (FightLikeAPlayer)
 };
 
 // From the first battle frame until the scene is no longer the battle (or
