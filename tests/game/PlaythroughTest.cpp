@@ -32,7 +32,8 @@ class Playthrough : public eventplay::EventPlay {
     // first boss. CI plays this one; TAMSI_PLAY_SEED plays another, for
     // sweeps by hand.
     seed_ = 9;
-    if (const char* e = std::getenv("TAMSI_PLAY_SEED")) seed_ = static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10));
+    if (const char* e = std::getenv("TAMSI_PLAY_SEED"))
+      seed_ = static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10));
     EventPlay::SetUp();
   }
   // Holds a direction into an exit; a battle met on the way is fought.
@@ -58,7 +59,8 @@ class Playthrough : public eventplay::EventPlay {
     const testsupport::BattleOutcome o = last_ = testsupport::FightLikeAPlayer(play(), 20000);
     ASSERT_TRUE(o.left) << "still in battle after " << o.frames << " frames, " << o.turns << " turns";
     EXPECT_GE(o.turns, 1);
-    std::printf("battle %d: map %d formation %d, %d frames, %d turns, %d heals, felled %d, fled %d defeat %d, gold %+d, HP",
+    std::printf("battle %d: map %d formation %d, %d frames, %d turns, %d heals, felled %d, fled %d defeat %d, "
+                "gold %+d, HP",
                 battles_, st().CurrentMap, st().FormationIndex, o.frames, o.turns, o.heals, o.felled, st().FledFlag,
                 st().DefeatFlag, st().Money - money);
     battle_gold_ += st().Money - money;
