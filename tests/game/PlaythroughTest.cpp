@@ -5,11 +5,13 @@
 // map's collision grid), every event is set off by keys, every purchase and
 // every piece of armour is chosen by keys, and every battle met on the way
 // is fought by commands entered in the battle command window.
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "engine/Game.h"
 #include "tests/field/EventPlayFixture.h"
 #include "tests/support/BattleByKeys.h"
 #include "tests/support/FieldMenuByKeys.h"
@@ -25,11 +27,13 @@ class Playthrough : public eventplay::EventPlay {
     ResetFieldMenuLatches();
     ResetQuitSaveLatches();
     seed_by_second_ = true;
-    // The monsters use their whole action tables (spells, guard, flight), so
-    // a party that only ever attacks wins the first boss in about four runs
-    // of ten and may fall on the way to the second; this seed's seconds
-    // give both roads a party that gets through.
-    seed_ = 14;
+    // The monsters use their whole action tables (spells, guard, flight);
+    // the party heals and revives as a player does, and most seeds win the
+    // first boss. CI plays this one; TAMSI_PLAY_SEED plays another, for
+    // sweeps by hand.
+    seed_ = 9;
+    if (const char* e = std::getenv("TAMSI_PLAY_SEED"))
+      seed_ = static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10));
     EventPlay::SetUp();
   }
   // Holds a direction into an exit; a battle met on the way is fought.
@@ -51,11 +55,20 @@ class Playthrough : public eventplay::EventPlay {
   void Fight() {
     ASSERT_TRUE(Until([&] { return st().SceneId == kSceneBattle; }, 200));
     random_ = st().RandomBattleFlag;
-    const testsupport::BattleOutcome o = last_ = testsupport::FightByKeys(play(), 20000);
+    const std::int32_t money = st().Money;
+    const testsupport::BattleOutcome o = last_ = testsupport::FightLikeAPlayer(play(), 20000);
     ASSERT_TRUE(o.left) << "still in battle after " << o.frames << " frames, " << o.turns << " turns";
     EXPECT_GE(o.turns, 1);
-    std::printf("battle %d: %d frames, %d turns, fled %d defeat %d\n", battles_, o.frames, o.turns, st().FledFlag,
-                st().DefeatFlag);
+    std::printf("battle %d: map %d formation %d, %d frames, %d turns, %d heals, felled %d, fled %d defeat %d, "
+                "gold %+d, HP",
+                battles_, st().CurrentMap, st().FormationIndex, o.frames, o.turns, o.heals, o.felled, st().FledFlag,
+                st().DefeatFlag, st().Money - money);
+    battle_gold_ += st().Money - money;
+    for (int s = 0; s < st().PartyOrder.PartySize; ++s) {
+      const CharacterRecord& c = world().Characters[st().PartyOrder.PartyIds[s]];
+      std::printf(" %d/%d", c[CharacterRecord::Hp], c[CharacterRecord::MaxHp]);
+    }
+    std::printf("\n");
     ++battles_;
   }
   // Walks the player by keys to tile (x, y) of this map; battles met on
@@ -128,6 +141,7 @@ class Playthrough : public eventplay::EventPlay {
     Leave(22, 1, 901);
   }
   int battles_ = 0;
+  std::int32_t battle_gold_ = 0;  // paid by the battles so far
   testsupport::BattleOutcome last_;
   std::int32_t random_ = 0;
   std::int32_t chest_money_ = 0;  // before the last chest was opened  // the last battle was a random encounter
@@ -264,9 +278,18 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   Shop(35, {0, 6, 9, 12});          // sword, bow, axe, shield
   Shop(36, {0, 0, 3, 4, 5, 5}, "shop-star-iron");  // two helmets, mail, breastplate, two robes
   EXPECT_EQ(money0 - st().Money, 22000);
+  std::printf("arms: %d gold on hand, %d of it from %d battles; %d spent\n", money0, battle_gold_, battles_,
+              money0 - st().Money);
   for (int item : {24, 44, 54, 64, 84, 85}) EXPECT_EQ(Count(item), 1) << item;
   for (int item : {74, 86}) EXPECT_EQ(Count(item), 2) << item;
   Leave(19, 27, 901);
+  // What is left buys medicine for the boss's fire.
+  WalkOn(20, 49);
+  Walk("Up", 907);
+  const int medicine = Count(3);
+  Shop(32, {2, 2, 2, 2, 2});
+  EXPECT_EQ(Count(3), medicine + 5);
+  Leave(11, 27, 901);
   WalkOn(30, 32);
   Walk("Up", 902);
   WalkOn(20, 9);
@@ -278,7 +301,8 @@ TEST_F(Playthrough, TheMainRoadFromNewGameToTheEndingAndBackToTheTitle) {
   for (const auto& a : kArms) Equip(a[0], a[1], a[2]);
   {
     const CharacterRecord& sora = world().Characters[40];
-    EXPECT_EQ(sora[CharacterRecord::Attack], sora[CharacterRecord::PowerBase] + 3400);
+    EXPECT_EQ(sora[CharacterRecord::Attack],
+              sora[CharacterRecord::PowerBase] + world().Data.ItemRecords[24][ItemRecord::Value]);
     EXPECT_GE(sora[CharacterRecord::Defence], 1900);
   }
 
@@ -357,6 +381,72 @@ TEST_F(Playthrough, TheBranchOverTheSnowToTheSecondBoss) {
   EXPECT_EQ(st().CurrentMap, 901);
   EXPECT_EQ(st().PartyOrder.Absent[43], 1);
   EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
+}
+
+// The first boss alone, over several seeds: the party as the main road
+// brings it to his hall (the pair joined, everyone at level 7 in the arms
+// the road buys and finds, five bottles of medicine), fought as a player
+// fights. Most seeds must win, not only the one the road plays.
+class ShadowManAlone : public eventplay::EventPlay {
+ protected:
+  void SetUp() override {}
+  // A new game on this seed, the party made ready, the boss's battle
+  // fought; true when the party won.
+  bool Won(int seed) {
+    play_.reset();
+    ResetFieldMenuLatches();
+    ResetQuitSaveLatches();
+    seed_by_second_ = true;
+    seed_ = static_cast<std::uint32_t>(seed);
+    EventPlay::SetUp();
+    if (::testing::Test::HasFatalFailure()) return false;
+    NewGame();
+    st().PartyOrder.Absent[43] = st().PartyOrder.Absent[44] = 0;
+    st().EventFlags[22] = 1;
+    // Character, then weapon, shield, helmet, armour (0 keeps what is worn).
+    const int kArms[][5] = {{40, 24, 69, 74, 87}, {41, 0, 0, 0, 86}, {42, 44, 0, 0, 85},
+                            {43, 54, 64, 74, 84}, {44, 0, 0, 0, 86}};
+    for (const auto& a : kArms) {
+      CharacterRecord& c = world().Characters[a[0]];
+      c[CharacterRecord::Level] = 7;
+      for (int k = 0; k < 4; ++k)
+        if (a[k + 1] != 0) c[CharacterRecord::Equipment + k] = a[k + 1];
+    }
+    EXPECT_TRUE(play().game().RecalcParty());
+    for (const auto& a : kArms) {
+      CharacterRecord& c = world().Characters[a[0]];
+      c[CharacterRecord::Hp] = c[CharacterRecord::MaxHp];
+      c[CharacterRecord::Mp] = c[CharacterRecord::MaxMp];
+      c[CharacterRecord::En] = c[CharacterRecord::MaxEn];
+    }
+    Inventory& bag = world().Data.Inventory;
+    bag.Entries[bag.Count] = {bag.Count, 3};
+    bag.Quantities[bag.Count++] = 5;
+    GoTo(913, 20, 11, 0);
+    TalkTo("Up", 1);
+    EXPECT_EQ(world().Data.TalkTextState.MessageNumber, 76);
+    AnswerYes();
+    if (!Until([&] { return st().SceneId == kSceneBattle; }, 200)) return false;
+    EXPECT_EQ(st().FormationIndex, 80);
+    const testsupport::BattleOutcome o = testsupport::FightLikeAPlayer(play(), 20000);
+    EXPECT_TRUE(o.left) << "still in battle after " << o.frames << " frames";
+    std::printf("seed %d: %d turns, %d heals, defeat %d\n", seed, o.turns, o.heals, st().DefeatFlag);
+    const bool won = o.left && st().DefeatFlag == 0;
+    // His last words (or the lost talk) read, so the next game starts clean.
+    EXPECT_TRUE(Until([&] { return ms().TalkState == 4; }, 200));
+    EXPECT_EQ(world().Data.TalkTextState.MessageNumber, won ? 77 : 82);
+    WaitPage();
+    Run("press Z");
+    EXPECT_TRUE(Until([&] { return ms().TalkState == 0 || st().SceneId == kSceneTitle; }, 600));
+    return won;
+  }
+};
+
+TEST_F(ShadowManAlone, FallsToThePartyTheRoadArmsInMostSeeds) {
+  constexpr int kSeeds = 12;
+  int won = 0;
+  for (int seed = 1; seed <= kSeeds; ++seed) won += Won(seed) ? 1 : 0;
+  EXPECT_GE(won, kSeeds - 1);
 }
 
 }  // namespace
