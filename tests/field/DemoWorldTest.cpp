@@ -8,6 +8,7 @@
 #include <queue>
 #include <set>
 
+#include "battle/rules/BattleClasses.h"
 #include "engine/CDx_Gr.h"
 #include "engine/Game.h"
 #include "engine/System.h"
@@ -15,7 +16,10 @@
 #include "platform/Text16.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/DataLoadDemoSet.h"
+#include "tools/lib/DemoData.h"
+#include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoWorld.h"
+#include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
@@ -176,6 +180,66 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
       }
     }
   }
+  game.map_scene->ReleaseLayerBuffer();
+  game.DeleteObjects();
+  g_game = nullptr;
+}
+
+// Every monster of every formation, set up by the battle's own set-up,
+// stands wholly above the battle windows and inside the screen, drawn with
+// the one look monsters.txt gives its record.
+TEST_F(DemoWorld, EveryEnemyStandsInSightWithItsOwnLook) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(demoset::CopyInto(dir.path()));
+  std::vector<DemoMonster> monsters;
+  ASSERT_TRUE(ReadDemoMonsters(monsters));
+  std::map<int, int> lookOf;
+  for (const DemoMonster& m : monsters) lookOf[m.id] = m.look;
+  const auto& looks = DemoMonsterLooks();
+  Game game;
+  delete game.dx_gr;
+  game.dx_gr = nullptr;
+  g_game = &game;
+  text16::Join(game.system->DataPath, dir.game_path().c_str(), u"data\\");
+  for (auto& a : game.map_scene->State.PartyOrder.Absent) a = 1;
+  ASSERT_TRUE(game.map_scene->LoadMapByNumber(901));
+  WorldState& st = game.map_scene->State;
+  const FormationTable& t = st.FormationTable;
+  int enemies = 0;
+  for (int k = 0; k < kFormationCount; ++k) {
+    bool any = false;
+    for (int s = 0; s < kEnemySlots; ++s) any = any || t.EnemyIds[k][s] != 0;
+    if (!any) continue;
+    st.FormationIndex = k;
+    st.RandomBattleFlag = 0;
+    st.BattleSetupDone = 0;
+    CObjectIcDXBtl().SetupBattle();
+    for (int s = 0; s < kEnemySlots; ++s) {
+      const int id = t.EnemyIds[k][s];
+      if (id == 0) continue;
+      SCOPED_TRACE(testing::Message() << "formation " << k << " slot " << s << " monster " << id);
+      ++enemies;
+      const EnemyBattler& e = game.battle_scene->Enemies[s];
+      const int size = t.SizeTypes[k][s];
+      const int w = 3 * (size % 2 ? 128 : 64), h = 3 * (size / 2 ? 160 : 80);
+      EXPECT_GE(e[EnemyBattler::ScreenX], 0);
+      EXPECT_LE(e[EnemyBattler::ScreenX] + w, 1280);
+      EXPECT_GE(e[EnemyBattler::ScreenY], 0);
+      EXPECT_LE(e[EnemyBattler::ScreenY] + h, 576) << "under the battle windows";
+      ASSERT_TRUE(lookOf.count(id)) << "a monster without a look";
+      if (lookOf[id] == kDemoPersonLook) {
+        EXPECT_EQ(t.KindFlags[k], 1);
+        EXPECT_EQ(t.PictureSlots[k][s], 296 + kDemoHumanoidPicture);
+        continue;
+      }
+      const DemoMonsterLook& l = looks[static_cast<std::size_t>(lookOf[id])];
+      EXPECT_EQ(t.PictureSlots[k][s], 296 + l.picture);
+      EXPECT_EQ(size, l.sizeType);
+      EXPECT_EQ(t.SheetQuadrants[k][s], l.quadrant);
+      EXPECT_EQ(t.CellVariants[k][s], l.variant);
+    }
+  }
+  EXPECT_GT(enemies, 30);
   game.map_scene->ReleaseLayerBuffer();
   game.DeleteObjects();
   g_game = nullptr;

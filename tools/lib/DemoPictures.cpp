@@ -1526,9 +1526,11 @@ const std::vector<DemoMonsterLook>& DemoMonsterLooks() {
     static constexpr const char* kWhat[10] = {"slime", "bat", "mushroom", "rat", "snake", "wolf", "crab", "ghost", "treant", "dragon"};
     static constexpr int kSize[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
     static constexpr int kVariant[10] = {0, 1, 2, 3, 0, 1, 2, 0, 1, 0};
+    // The colours of SheetColours, sheet by sheet.
+    static constexpr const char* kColour[kDemoMonsterSheetCount] = {"green", "red", "blue", "violet"};
     std::vector<DemoMonsterLook> v;
     for (int p = 0; p < kDemoMonsterSheetCount; ++p)
-      for (int k = 0; k < 10; ++k) v.push_back({p, kSize[k], kSize[k], kVariant[k], kWhat[k]});
+      for (int k = 0; k < 10; ++k) v.push_back({p, kSize[k], kSize[k], kVariant[k], kWhat[k], kColour[p]});
     return v;
   }();
   return looks;

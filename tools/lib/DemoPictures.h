@@ -153,7 +153,8 @@ struct DemoMonsterLook {
   int sizeType;   // 0-3
   int quadrant;   // = sizeType
   int variant;    // cell variant 0-3
-  const char* what;
+  const char* what;    // the kind drawn: "slime", "bat", ...
+  const char* colour;  // the sheet's colour: "green", "red", "blue", "violet"
 };
 // The 40 monster looks: 10 per sheet, in the order slime, bat, mushroom,
 // rat (size 0, variants 0-3), snake, wolf, crab (size 1, variants 0-2),
