@@ -185,6 +185,29 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
   g_game = nullptr;
 }
 
+// Everyone the maps and the story show stands on a sheet with a person of
+// their own, and nobody on the leader's picture (sheets 0 and 1); the
+// builder refuses two people who look alike.
+TEST_F(DemoWorld, EverySheetTheWorldShowsIsSomeonesOwn) {
+  // The sheets the story writes: 86 and 15 on map 901, 64, 67, 74 and 128
+  // on map 904.
+  std::map<int, std::string> sheets = {{86, "901 story"}, {15, "901 story"}, {64, "904 story"},
+                                       {67, "904 story"}, {74, "904 story"}, {128, "904 story"}};
+  for (const auto& [number, m] : maps)
+    for (const DemoObject& o : m.objects)
+      if (o.sheet != 1) sheets[o.sheet] = std::to_string(number) + " object " + std::to_string(o.index);
+  for (const auto& [sheet, where] : sheets) {
+    EXPECT_GE(sheet, 2) << where;
+    EXPECT_GE(DemoSheetPerson(sheet), 0) << "sheet " << sheet << " of " << where;
+  }
+  EXPECT_EQ(DemoSheetPerson(120), 33) << "the shadow man";
+  EXPECT_EQ(DemoSheetPerson(18), 0) << "the elder in his house";
+  EXPECT_EQ(DemoSheetPerson(15), 0) << "the elder at the ending";
+  EXPECT_EQ(DemoSheetPerson(26), 43);
+  EXPECT_EQ(DemoSheetPerson(28), 44);
+  EXPECT_TRUE(CheckDemoPeople());
+}
+
 // Every monster of every formation, set up by the battle's own set-up,
 // stands wholly above the battle windows and inside the screen, drawn with
 // the one look monsters.txt gives its record.

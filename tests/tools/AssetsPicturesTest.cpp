@@ -225,6 +225,48 @@ TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
 
 // The title background scrolls vertically with wrap-around: its top and
 // bottom rows must meet without a seam.
+// A person shows one head wherever they are drawn: the colour at the top
+// of the head (hair, or the hood) is the same in the field sheet, the battle
+// sheet and the face; the shadow man's the same on his field sheet and the
+// humanoid enemies' sheet. The top is the highest drawn pixel of the cell's
+// middle columns that is not the outline.
+TEST_F(AssetsPictures, EveryoneWearsOneHeadOnTheFieldInBattleAndInTheFace) {
+  auto top = [](const RawPng& p, int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x + w / 2 - 3; i <= x + w / 2 + 3; ++i) {
+        const int k = p.At(i, j);
+        if (k == 0) continue;
+        const png_color c = p.palette[static_cast<std::size_t>(k)];
+        if (c.red + c.green + c.blue < 100) continue;  // the outline
+        return (c.red << 16) | (c.green << 8) | c.blue;
+      }
+    return -1;
+  };
+  const RawPng face = ReadRaw(File(DemoPictureName(131)));
+  ASSERT_TRUE(face.ok);
+  // The field cell facing down, standing (n = 14), and the battle stance
+  // (0, 0) with the figure facing left, its head toward the cell's left.
+  auto fieldTop = [&](const RawPng& p, int half) { return top(p, 256 * half + 16 * 14, 0, 32, 80); };
+  auto battleTop = [&](const RawPng& p) { return top(p, 8, 0, 48, 80); };
+  for (int c = 40; c <= 44; ++c) {
+    SCOPED_TRACE(testing::Message() << "character " << c);
+    const RawPng field = ReadRaw(File(DemoPictureName(24 + c)));
+    const RawPng battle = ReadRaw(File(DemoPictureName(72 + c)));
+    ASSERT_TRUE(field.ok && battle.ok);
+    const int head = fieldTop(field, 0);
+    EXPECT_NE(head, -1);
+    EXPECT_EQ(battleTop(battle), head);
+    EXPECT_EQ(top(face, 32 * (c % 8), 80 * (c / 8), 32, 80), head);
+  }
+  const int shadowSheet = 120;
+  ASSERT_EQ(DemoSheetPerson(shadowSheet), 33);
+  const RawPng field = ReadRaw(File(DemoPictureName(184 + shadowSheet / 2)));
+  const RawPng enemy = ReadRaw(File(DemoPictureName(296 + kDemoHumanoidPicture)));
+  ASSERT_TRUE(field.ok && enemy.ok);
+  EXPECT_EQ(battleTop(enemy), fieldTop(field, 0));
+  EXPECT_EQ(top(face, 32 * (33 % 8), 80 * (33 / 8), 32, 80), fieldTop(field, 0));
+}
+
 TEST_F(AssetsPictures, TitleBackgroundRepeatsVertically) {
   ASSERT_TRUE(built_);
   const RawPng p = ReadRaw(File(DemoPictureName(0)));

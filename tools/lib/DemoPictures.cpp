@@ -305,6 +305,105 @@ Look PersonLook(int id) {
   return l;
 }
 
+// The people of the demo who are met, each with a look of their own: the
+// party (40-44) as PersonLook draws them, and everyone the maps show, chosen
+// so that no two of them, and none of them and a party member, look alike.
+// Ids below 48 are characters (their face, field and battle sheets share the
+// look); the ids from 100 are people without a name.
+constexpr int kStatueLook = 100;
+constexpr int kShopHelperLook = 101;
+constexpr int kVillagerLook = 102;
+constexpr int kDisplayLook = 103;
+
+Look MadeLook(Colour hair, Colour outfit, int style, int skin) {
+  static constexpr Colour kSkin[] = {Rgb(252, 216, 180), Rgb(230, 180, 140), Rgb(176, 120, 84)};
+  Look l;
+  l.hair = hair;
+  l.outfit = outfit;
+  l.trim = Mix(outfit, kWhite, 0.45);
+  l.skin = kSkin[skin];
+  l.legs = Shade(outfit, 0.55);
+  l.boots = Rgb(90, 60, 40);
+  l.hairStyle = style;
+  return l;
+}
+
+const std::map<int, Look>& MetPeople() {
+  static const std::map<int, Look> people = [] {
+    constexpr Colour brown = Rgb(92, 56, 32), blond = Rgb(236, 200, 96), black = Rgb(40, 36, 48);
+    constexpr Colour red = Rgb(196, 72, 48), blue = Rgb(120, 160, 220), white = Rgb(230, 230, 236);
+    constexpr Colour green = Rgb(60, 120, 70);
+    constexpr Colour cBlue = Rgb(52, 96, 180), cRed = Rgb(180, 48, 56), cGreen = Rgb(60, 140, 80);
+    constexpr Colour cGold = Rgb(200, 160, 60), cViolet = Rgb(120, 70, 150), cCream = Rgb(220, 220, 210);
+    constexpr Colour cGrey = Rgb(90, 90, 100), cOrange = Rgb(200, 110, 40), cTeal = Rgb(40, 130, 140);
+    std::map<int, Look> m;
+    for (int c = 40; c <= 44; ++c) m[c] = PersonLook(c);
+    m[0] = MadeLook(white, cGreen, 0, 1);     // the elder
+    m[1] = MadeLook(brown, cOrange, 1, 0);    // the innkeeper
+    m[2] = MadeLook(black, cCream, 0, 0);     // the item-shop keeper
+    m[3] = MadeLook(black, cRed, 0, 2);       // the weaponsmith
+    m[4] = MadeLook(blond, cViolet, 1, 0);    // the armourer
+    m[5] = MadeLook(brown, cGrey, 0, 1);      // the gatekeeper
+    m[7] = MadeLook(black, cOrange, 2, 1);    // the boy looking for his dog
+    m[9] = MadeLook(green, cCream, 1, 0);     // the herbalist
+    m[10] = MadeLook(blond, cCream, 3, 0);    // the priestess
+    m[12] = MadeLook(brown, cBlue, 2, 0);     // the boy of the square
+    m[14] = MadeLook(white, cOrange, 1, 1);   // the old woman
+    m[15] = MadeLook(black, cGold, 0, 1);     // the merchant
+    m[16] = MadeLook(blue, cGrey, 0, 0);      // the soldier
+    m[18] = MadeLook(blue, cViolet, 0, 1);    // the scholar
+    m[33] = MadeLook(black, Rgb(54, 46, 66), 3, 2);  // the shadow man, hooded in black
+    m[46] = MadeLook(white, cGold, 1, 2);     // the old guardian
+    m[kStatueLook] = MadeLook(Rgb(150, 150, 156), Rgb(130, 130, 136), 0, 1);
+    m[kStatueLook].skin = Rgb(170, 170, 176);
+    m[kStatueLook].legs = m[kStatueLook].boots = Rgb(120, 120, 126);
+    m[kShopHelperLook] = MadeLook(red, cGreen, 0, 0);
+    m[kVillagerLook] = MadeLook(brown, cTeal, 1, 1);
+    m[kDisplayLook] = MadeLook(green, cRed, 0, 0);
+    return m;
+  }();
+  return people;
+}
+
+// A character's look: the one of MetPeople, else PersonLook's.
+Look CharacterLook(int c) {
+  auto it = MetPeople().find(c);
+  return it != MetPeople().end() ? it->second : PersonLook(c);
+}
+
+bool SameLook(const Look& a, const Look& b) {
+  return a.hair == b.hair && a.outfit == b.outfit && a.hairStyle == b.hairStyle;
+}
+
+// Who the field sheets that the maps and the story use show (sheet number:
+// texture slot 184 + sheet / 2, its left half for even sheets).
+struct SheetPerson {
+  int sheet, person;
+};
+constexpr SheetPerson kSheetPeople[] = {
+    {2, 9},    {4, 12},  {6, 14},   {8, 7},    {86, 5},   {15, 0},   {10, 1},
+    {12, 3},   {14, 4},  {128, kShopHelperLook}, {64, kDisplayLook}, {67, kVillagerLook},
+    {74, 15},  {16, 10}, {18, 0},   {20, 16},  {22, 18},  {24, 2},   {26, 43},
+    {28, 44},  {120, 33}, {130, 46}, {132, kStatueLook},
+};
+
+// People of the common list nobody is given: NPC picture k holds looks
+// 48 + 2k and 49 + 2k.
+Look NpcLook(int k, int half) { return PersonLook(48 + 2 * k + half); }
+
+// The person a sheet shows: its own, or the common list's NPC picture's.
+Look SheetLook(int sheet) {
+  for (const SheetPerson& p : kSheetPeople)
+    if (p.sheet == sheet) return CharacterLook(p.person);
+  const int slot = 184 + sheet / 2;
+  return NpcLook((slot - 185) % kDemoNpcPictureCount, sheet % 2);
+}
+bool SlotHasItsOwnPeople(int slot) {
+  for (const SheetPerson& p : kSheetPeople)
+    if (184 + p.sheet / 2 == slot) return true;
+  return false;
+}
+
 // A person standing in a 32 x 80 cell at (cx - 16, y0), feet on its bottom
 // rows. view 0 front, 1 back, 2 side (facing left); shift moves the head
 // for the diagonal facings; step -2..2 is the walk phase.
@@ -440,10 +539,16 @@ void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
   }
   const double hx = cx - p.lean, hy = top - 9;
   const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
-  cv.Ellipse(hx + 3, hy - 1, 8.5, 8.5, l.hair);
-  cv.Ellipse(hx, hy, 8, 8, l.skin);
-  cv.Ellipse(hx + 2, hy - 4, 8.5, 5.5, l.hair);
-  cv.Ellipse(hx + 5, hy, 4.5, 6.5, l.hair);
+  if (l.hairStyle == 3) {
+    // The hood, as the field sheet and the face draw it, the face in front.
+    cv.Ellipse(hx + 1, hy - 1, 10, 10, Shade(l.outfit, 0.7));
+    cv.Ellipse(hx - 2, hy + 1, 6.5, 6.5, l.skin);
+  } else {
+    cv.Ellipse(hx + 3, hy - 1, 8.5, 8.5, l.hair);
+    cv.Ellipse(hx, hy, 8, 8, l.skin);
+    cv.Ellipse(hx + 2, hy - 4, 8.5, 5.5, l.hair);
+    cv.Ellipse(hx + 5, hy, 4.5, 6.5, l.hair);
+  }
   if (l.hairStyle == 2)
     for (int k = 0; k < 3; ++k) cv.Triangle(hx - 4 + 5 * k, hy - 7, hx + 1 + 5 * k, hy - 7, hx + 6 * k - 1, hy - 14, l.hair);
   if (l.hairStyle == 1) cv.Rect(ix + 3, iy, 5, 14, l.hair);
@@ -1469,7 +1574,7 @@ Canvas DrawPictureScene() {
   }
   // The party watching the sun.
   for (int k = 0; k < 4; ++k) {
-    Look l = PersonLook(k);
+    Look l = CharacterLook(40 + k);
     const int cx = 150 + k * 36;
     cv.Clip(cx - 16, 150, 32, 80);
     DrawWalker(cv, cx, 150, l, 1, 0, 0);
@@ -1482,9 +1587,6 @@ Canvas DrawPictureScene() {
 
 // ---------------------------------------------------------------------------
 // Names.
-
-// People of the common list: NPC picture k holds looks 48 + 2k and 49 + 2k.
-Look NpcLook(int k, int half) { return PersonLook(48 + 2 * k + half); }
 
 const std::vector<std::u16string>& NameTable() {
   static const std::vector<std::u16string> table = [] {
@@ -1503,7 +1605,9 @@ const std::vector<std::u16string>& NameTable() {
     t[129] = u"grp\\effect.png";
     t[131] = u"grp\\face.png";
     for (int k = 0; k < 8; ++k) t[160 + k] = kDemoTileSheets[k];
-    for (int e = 185; e < 280; ++e) t[e] = DemoNpcPicture((e - 185) % kDemoNpcPictureCount);
+    for (int e = 185; e < 280; ++e)
+      t[e] = SlotHasItsOwnPeople(e) ? DemoNumberedName(u"grp\\sht", e, u".png")
+                                    : DemoNpcPicture((e - 185) % kDemoNpcPictureCount);
     for (int b = 0; b < 16; ++b) t[280 + b] = DemoBattleBackground(b);
     for (int p = 0; p < kDemoMonsterSheetCount; ++p) t[296 + p] = DemoMonsterSheet(p);
     t[296 + kDemoHumanoidPicture] = DemoHumanoidSheet();
@@ -1556,7 +1660,30 @@ bool WriteDemoFixedNames(const std::string& path, const std::vector<std::u16stri
   return WriteDemoFile(path, bytes);
 }
 
+bool CheckDemoPeople() {
+  const std::map<int, Look>& people = MetPeople();
+  for (auto a = people.begin(); a != people.end(); ++a)
+    for (auto b = std::next(a); b != people.end(); ++b)
+      if (SameLook(a->second, b->second)) {
+        std::fprintf(stderr, "make_demo_data: people %d and %d look alike\n", a->first, b->first);
+        return false;
+      }
+  for (const SheetPerson& p : kSheetPeople)
+    if (!people.count(p.person)) {
+      std::fprintf(stderr, "make_demo_data: sheet %d shows person %d, who has no look of their own\n", p.sheet, p.person);
+      return false;
+    }
+  return true;
+}
+
+int DemoSheetPerson(int sheet) {
+  for (const SheetPerson& p : kSheetPeople)
+    if (p.sheet == sheet) return p.person;
+  return -1;
+}
+
 bool BuildDemoPictures(const std::string& dataDir) {
+  if (!CheckDemoPeople()) return false;
   // One job per picture file; each draws and writes its own canvas.
   std::vector<std::pair<std::u16string, std::function<Canvas()>>> jobs;
   jobs.emplace_back(kDemoNullPicture, [] { return Canvas(kWidth, 16); });
@@ -1570,7 +1697,7 @@ bool BuildDemoPictures(const std::string& dataDir) {
   jobs.emplace_back(u"grp\\effect.png", DrawParticleSheet);
   jobs.emplace_back(u"grp\\face.png", [] {
     Canvas cv(kWidth, 480);
-    for (int c = 0; c < 48; ++c) DrawFace(cv, 32 * (c % 8), 80 * (c / 8), PersonLook(c));
+    for (int c = 0; c < 48; ++c) DrawFace(cv, 32 * (c % 8), 80 * (c / 8), CharacterLook(c));
     return cv;
   });
   for (int c = 0; c < 48; ++c) {
@@ -1579,12 +1706,12 @@ bool BuildDemoPictures(const std::string& dataDir) {
       // 184, whose right half is sheet 1, the sheet the map scripts use to
       // hide an object.
       Canvas cv(kWidth, 480);
-      DrawFieldSheet(cv, 0, PersonLook(c));
+      DrawFieldSheet(cv, 0, CharacterLook(c));
       return cv;
     });
     jobs.emplace_back(DemoBattleSheet(c), [c] {
       Canvas cv(kWidth, kWidth);
-      DrawBattleSheet(cv, PersonLook(c));
+      DrawBattleSheet(cv, CharacterLook(c));
       return cv;
     });
   }
@@ -1598,12 +1725,18 @@ bool BuildDemoPictures(const std::string& dataDir) {
   for (int s = 0; s < 8; ++s) jobs.emplace_back(kDemoTileSheets[s], [s] { return DrawTileSheet(s); });
   for (int b = 0; b < 16; ++b) jobs.emplace_back(DemoBattleBackground(b), [b] { return DrawBattleBackground(b); });
   for (int p = 0; p < kDemoMonsterSheetCount; ++p) jobs.emplace_back(DemoMonsterSheet(p), [p] { return DrawMonsterSheet(p); });
+  for (int e = 185; e < 280; ++e)
+    if (SlotHasItsOwnPeople(e))
+      jobs.emplace_back(DemoNumberedName(u"grp\\sht", e, u".png"), [e] {
+        Canvas cv(kWidth, 480);
+        DrawFieldSheet(cv, 0, SheetLook(2 * (e - 184)));
+        DrawFieldSheet(cv, 256, SheetLook(2 * (e - 184) + 1));
+        return cv;
+      });
+  // The humanoid enemy is the shadow man, the one person the demo fights.
   jobs.emplace_back(DemoHumanoidSheet(), [] {
     Canvas cv(kWidth, kWidth);
-    Look bandit = PersonLook(7);
-    bandit.outfit = Rgb(70, 60, 60);
-    bandit.hairStyle = 3;
-    DrawBattleSheet(cv, bandit);
+    DrawBattleSheet(cv, CharacterLook(33));
     return cv;
   });
 

@@ -127,7 +127,15 @@ enum DemoTile : std::uint16_t {
 // Common entries 185-279 name people's pictures in turn (DemoNpcPicture(k)),
 // so every sheet number 2..191 shows a person; even and odd sheets of one
 // picture are two different people.
+// The sheets the maps and the story use show people of their own (picture
+// u"grp\\sht<slot>.png" for their slot): DemoSheetPerson names who, by
+// character id (or an id from 100 for someone without a name); -1 for a
+// sheet nobody is given.
 inline constexpr int kDemoNpcPictureCount = 12;
+int DemoSheetPerson(int sheet);
+// False, with a line on stderr, when two of the people met look alike (the
+// same hair, clothes and hair style) or a sheet shows someone without a look.
+bool CheckDemoPeople();
 std::u16string DemoCharacterPicture(int c);  // u"grp\\chr00.png" .. chr47
 std::u16string DemoBattleSheet(int c);       // entry 72 + c, u"grp\\btl00.png"
 std::u16string DemoNpcPicture(int k);        // k = 0..11, u"grp\\npc00.png"
