@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "tests/tools/AssetsFixture.h"
 #include "tools/lib/DemoFont.h"
 #include "tools/lib/DemoPictures.h"
+#include "world/Tables.h"
 
 namespace {
 
@@ -265,6 +267,89 @@ TEST_F(AssetsPictures, EveryoneWearsOneHeadOnTheFieldInBattleAndInTheFace) {
   ASSERT_TRUE(field.ok && enemy.ok);
   EXPECT_EQ(battleTop(enemy), fieldTop(field, 0));
   EXPECT_EQ(top(face, 32 * (33 % 8), 80 * (33 / 8), 32, 80), fieldTop(field, 0));
+}
+
+// A swung weapon is in the hand through the whole swing: its cell turned
+// about its centre at the swing's offset and angle of each phase (the pose
+// tables of the party, by character id) puts the grip, the middle of the
+// hilt above the pommel, onto a hand-coloured pixel of the pose the battle
+// shows in that phase. The shadow man's sheet is drawn mirrored with the
+// mirrored tables of enemy slot 0, which come to party row 0.
+TEST_F(AssetsPictures, TheSwungWeaponIsInTheHandInEveryPhase) {
+  CharacterCellTables tables{};
+  FillCharacterCellTables(tables);
+  const RawPng weapons = ReadRaw(File(DemoPictureName(121)));
+  ASSERT_TRUE(weapons.ok);
+  // The pose cells of the swung style by phase 0-3, 4, 5 and 6-7.
+  constexpr int kPhases[4] = {0, 4, 5, 6};
+  constexpr int kPoseX[4] = {448, 384, 320, 256};
+  for (int picture : {0, 1, 7, 9, 16, 24}) {  // the stick, the swords, the axe, the staff
+    SCOPED_TRACE(testing::Message() << "weapon picture " << picture);
+    const int row = picture / 8, qx = row >= 3 && row < 6 ? 256 : 0;
+    const int wx = qx + 32 * (picture % 8), wy = 80 * (row % 3);
+    // The grip: 4 rows above the lowest drawn pixel, at its column.
+    int gx = -1, gy = -1;
+    for (int y = wy + 79; y >= wy && gy < 0; --y)
+      for (int x = wx; x < wx + 32; ++x)
+        if (weapons.At(x, y) != 0) {
+          gx = x - wx;
+          gy = y - wy - 4;
+          break;
+        }
+    ASSERT_GE(gy, 0);
+    for (int c : {40, 41, 42, 43, 44, -1}) {
+      const RawPng body = ReadRaw(File(DemoPictureName(c < 0 ? 296 + kDemoHumanoidPicture : 72 + c)));
+      ASSERT_TRUE(body.ok);
+      const int tableRow = c < 0 ? 0 : c;
+      for (int k = 0; k < 4; ++k) {
+        const int ph = kPhases[k];
+        SCOPED_TRACE(testing::Message() << "character " << c << " phase " << ph);
+        const double a = tables.PartyWeaponAngles[ph] * 3.14159265358979 / 128;
+        const double dx = gx - 16, dy = gy - 40;
+        const double hx = tables.PartyPose[0][tableRow][ph] + 16 + dx * std::cos(a) - dy * std::sin(a);
+        const double hy = tables.PartyPose[1][tableRow][ph] + 40 + dx * std::sin(a) + dy * std::cos(a);
+        // A skin-coloured pixel (red above green above blue) within 3 pixels.
+        bool hand = false;
+        for (int y = static_cast<int>(hy) - 3; y <= static_cast<int>(hy) + 3; ++y)
+          for (int x = static_cast<int>(hx) - 3; x <= static_cast<int>(hx) + 3; ++x) {
+            if (x < 0 || x >= 64 || y < 0 || y >= 80) continue;
+            const int i = body.At(kPoseX[k] + x, y);
+            if (i == 0) continue;
+            const png_color p = body.palette[static_cast<std::size_t>(i)];
+            hand = hand || (p.red > 150 && p.red > p.green + 20 && p.green > p.blue + 10);
+          }
+        EXPECT_TRUE(hand) << "no hand near (" << hx << ", " << hy << ")";
+      }
+    }
+  }
+}
+
+// The hit mark the renderer cuts at swing frame 0, the cell left of the
+// weapon's column pair (the sheet wraps round at its left edge), is the
+// faint one, before the blow lands; frames 1 and 2, the blow, are drawn
+// boldly. For every hit-mark kind m of a weapon: column pair m mod 2, row
+// m / 2 in the quadrants of the weapon cells.
+TEST_F(AssetsPictures, TheHitMarkBeforeTheBlowIsTheFaintOne) {
+  const RawPng marks = ReadRaw(File(DemoPictureName(125)));
+  ASSERT_TRUE(marks.ok);
+  auto drawn = [&](int x, int y) {
+    x = (x % 512 + 512) % 512;
+    int n = 0;
+    for (int j = y; j < y + 80; ++j)
+      for (int i = x; i < x + 32; ++i) n += marks.At(i, j) != 0;
+    return n;
+  };
+  for (int m = 0; m < 18; ++m) {
+    SCOPED_TRACE(testing::Message() << "hit-mark kind " << m);
+    const int k = m % 2, row = m / 2;
+    const int qx = row >= 3 && row < 6 ? 256 : 0, qy = row >= 6 ? 256 : 0;
+    const int y = qy + 80 * (row % 3);
+    const int before = drawn(qx + 32 * (4 * k - 1), y);
+    const int blow = drawn(qx + 32 * (4 * k), y), after = drawn(qx + 32 * (4 * k + 1), y);
+    EXPECT_GT(blow, 60);
+    EXPECT_GT(after, 60);
+    EXPECT_LT(2 * before, blow);
+  }
 }
 
 TEST_F(AssetsPictures, TitleBackgroundRepeatsVertically) {

@@ -14,6 +14,7 @@
 
 #include "platform/Text16.h"
 #include "tools/lib/DemoJobs.h"
+#include "world/Tables.h"
 
 namespace {
 
@@ -502,6 +503,10 @@ struct Pose {
   bool lying = false;
   bool eyesShut = false;
   int lift = 0;  // whole figure raised (jumps)
+  // The front hand at (handX, handY) of the 64 x 80 cell instead of at the
+  // end of an arm of the usual length at angle `arm`.
+  bool reach = false;
+  double handX = 0, handY = 0;
 };
 
 void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
@@ -556,7 +561,13 @@ void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
     cv.Rect(ix - 5, iy + 2, 3, 1, kInk);
   else
     cv.Rect(ix - 5, iy + 1, 2, 3, kInk);
-  drawArm(p.arm, arm);
+  if (p.reach) {
+    const double ex = cx - 32 + p.handX, ey = y0 + p.handY;
+    cv.Line(sx, sy, ex, ey, 3.4, arm);
+    cv.Ellipse(ex, ey, 2.4, 2.4, l.skin);
+  } else {
+    drawArm(p.arm, arm);
+  }
 }
 
 enum class PoseKind { Stand, Step, Swing0, Swing1, Swing2, Swing3, Thrust0, Thrust1, Thrust2, Thrust3,
@@ -601,11 +612,63 @@ Pose MakePose(PoseKind k) {
   return p;
 }
 
-// One pose into a sheet cell of width w (32, 64 or 80) at (x, y).
-void DrawPoseCell(Canvas& cv, int x, int y, int w, const Look& l, PoseKind k) {
+// A swung weapon is drawn upright in its cell with the grip here; the
+// renderer turns the cell about its centre at the swing's offset and angle
+// of each phase, so this point is where the hand holding it must be.
+constexpr double kGripX = 22, kGripY = 76;
+
+// The hand on a swung weapon's grip in phase `phase` of the swing, in the
+// 64 x 80 body cell, by the party pose tables' row (the character id; an
+// enemy's tables mirror row 0 for slot 0, and its sheet is drawn mirrored).
+struct HandPoint {
+  double x, y;
+};
+HandPoint SwingHand(int row, int phase) {
+  static const CharacterCellTables tables = [] {
+    CharacterCellTables t{};
+    FillCharacterCellTables(t);
+    return t;
+  }();
+  const double a = tables.PartyWeaponAngles[phase] * kPi / 128;
+  const double dx = kGripX - 16, dy = kGripY - 40;  // from the cell centre, the pivot
+  const double cx = tables.PartyPose[0][row][phase] + 16, cy = tables.PartyPose[1][row][phase] + 40;
+  return {cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a)};
+}
+
+// A swing pose whose hand holds the grip: the body leans, crouches or leaps
+// (the strike's top may be above the head) until the hand is in reach.
+Pose SwingPose(int row, int phase) {
+  const HandPoint h = SwingHand(row, phase);
+  Pose best;
+  double bestCost = 1e9;
+  for (int lean = -6; lean <= 8; ++lean)
+    for (int lift = 0; lift <= 30; ++lift)
+      for (int crouch = 0; crouch <= 6; ++crouch) {
+        const double sx = 32 - lean * 0.5, sy = 47 + crouch - lift;
+        const double over = std::max(0.0, std::hypot(h.x - sx, h.y - sy) - 15);
+        const double cost = 100 * over + lift + std::abs(lean) + 0.5 * crouch;
+        if (cost >= bestCost) continue;
+        bestCost = cost;
+        best = Pose{};
+        best.lean = lean;
+        best.lift = lift;
+        best.crouch = crouch;
+        best.spread = 2;
+      }
+  best.reach = true;
+  best.handX = h.x;
+  best.handY = h.y;
+  best.backArm = 40;
+  return best;
+}
+
+// One pose into a sheet cell of width w (32, 64 or 80) at (x, y); the
+// swing poses hold the grip of the weapon that pose-table row swings.
+void DrawPoseCell(Canvas& cv, int x, int y, int w, const Look& l, PoseKind k, int row) {
   cv.Clip(x, y, w, 80);
   const int cx = k == PoseKind::Dead ? x + 40 : x + w / 2;
-  DrawFighter(cv, cx, y, l, MakePose(k));
+  const int swing = k == PoseKind::Swing0 ? 0 : k == PoseKind::Swing1 ? 4 : k == PoseKind::Swing2 ? 5 : k == PoseKind::Swing3 ? 6 : -1;
+  DrawFighter(cv, cx, y, l, swing >= 0 ? SwingPose(row, swing) : MakePose(k));
   if (k == PoseKind::Stone)
     cv.Map(x, y, w, 80, [](Colour c) {
       const int g = (R(c) * 3 + G(c) * 5 + B(c) * 2) / 10;
@@ -616,8 +679,9 @@ void DrawPoseCell(Canvas& cv, int x, int y, int w, const Look& l, PoseKind k) {
 }
 
 // The battle sheet: the pose cells the battle reads (64 x 80 cells on rows
-// 0, 80, 160 and 416; 32 x 80 cells on rows 256 and 336).
-void DrawBattleSheet(Canvas& cv, const Look& l) {
+// 0, 80, 160 and 416; 32 x 80 cells on rows 256 and 336), the swing poses
+// for pose-table row `row`.
+void DrawBattleSheet(Canvas& cv, const Look& l, int row) {
   using P = PoseKind;
   struct Cell {
     int x, y, w;
@@ -635,9 +699,9 @@ void DrawBattleSheet(Canvas& cv, const Look& l) {
       {352, 336, 32, P::Stand},  {384, 336, 64, P::Punch0},  {448, 336, 64, P::Punch1}, {384, 416, 64, P::Release},
       {448, 416, 64, P::Victory}, {0, 416, 64, P::Stand},
   };
-  for (const Cell& c : kCells) DrawPoseCell(cv, c.x, c.y, c.w, l, c.k);
+  for (const Cell& c : kCells) DrawPoseCell(cv, c.x, c.y, c.w, l, c.k, row);
   // The lying figure is 80 wide and runs into the unused cell beside it.
-  DrawPoseCell(cv, 128, 0, 80, l, P::Dead);
+  DrawPoseCell(cv, 128, 0, 80, l, P::Dead, row);
 }
 
 // A face: a 32 x 80 portrait (shown three times enlarged).
@@ -861,7 +925,8 @@ Canvas DrawInterfaceSheet() {
 // Weapon sheet (slot 121) and hit marks (slot 125): 32 x 80 cells in
 // 256 x 256 quadrants (8 columns, 3 rows each). Weapon picture number n is
 // column n mod 8 of row n / 8, rows 3-5 in quadrant 1 and 6-8 in quadrant 2.
-// The grip sits at the cell centre (the pivot of the drawn quad).
+// A swung weapon's grip sits at (kGripX, kGripY), where the swing poses put
+// the hand; spears and bows are held at the cell centre.
 
 int CellX(int n) { return 32 * (n % 8) + (n / 8 >= 3 && n / 8 < 6 ? 256 : 0); }
 int CellY(int n) {
@@ -897,24 +962,31 @@ Canvas DrawWeaponSheet() {
       cv.Line(cx, cy + 30, cx, cy - 22, 2.5, wood);
       cv.Triangle(cx - 4, cy - 20, cx + 4, cy - 20, cx, cy - 36, metal);
       cv.Rect(ix - 3, iy - 20, 6, 2, gold);
-    } else if (n >= 16 && n < 24) {
-      // Axes.
-      cv.Ellipse(cx - 5, cy - 22, 7, 8, metal);
-      cv.Rect(ix - 1, iy - 30, 6, 16, kClear);
-      cv.Line(cx, cy + 6, cx, cy - 26, 2.5, wood);
-    } else if (n >= 24 && n < 32) {
-      // Staves and maces.
-      cv.Line(cx, cy + 6, cx, cy - 24, 2.5, wood);
-      cv.Ellipse(cx, cy - 27, 5, 5, metal);
-      cv.Ellipse(cx - 1.5, cy - 28.5, 1.5, 1.5, kWhite);
     } else {
-      // Swords and everything else swung.
-      const int len = 22 + (n % 3) * 4;
-      cv.Rect(ix - 2, iy - len, 4, len - 2, metal);
-      cv.Triangle(cx - 2, cy - len, cx + 2, cy - len, cx, cy - len - 5, metal);
-      cv.Rect(ix - 1, iy - len, 1, len - 3, Mix(metal, kWhite, 0.6));
-      cv.Rect(ix - 6, iy - 3, 12, 3, gold);
-      cv.Rect(ix - 1, iy, 3, 7, grip);
+      // Swung weapons stand upright on their grip at (kGripX, kGripY).
+      const double gx = x + kGripX, gy = y + kGripY;
+      const int igx = static_cast<int>(gx), igy = static_cast<int>(gy);
+      if (n >= 16 && n < 24) {
+        // Axes: a haft with the head at its top, the edge forward (left).
+        cv.Line(gx, gy + 3, gx, gy - 42, 2.5, wood);
+        cv.Triangle(gx, gy - 40, gx - 11, gy - 47, gx - 11, gy - 27, metal);
+        cv.Triangle(gx, gy - 40, gx, gy - 32, gx - 11, gy - 27, metal);
+        cv.Line(gx - 11, gy - 46, gx - 11, gy - 28, 1.5, Mix(metal, kWhite, 0.6));
+      } else if (n >= 24 && n < 32) {
+        // Staves and maces.
+        cv.Line(gx, gy + 3, gx, gy - 44, 2.5, wood);
+        cv.Ellipse(gx, gy - 47, 5, 5, metal);
+        cv.Ellipse(gx - 1.5, gy - 48.5, 1.5, 1.5, kWhite);
+      } else {
+        // Swords and everything else: grip, guard, blade.
+        const int len = 30 + (n % 3) * 5;
+        cv.Rect(igx - 1, igy - 4, 3, 8, grip);
+        cv.Rect(igx - 2, igy + 3, 5, 2, gold);
+        cv.Rect(igx - 6, igy - 7, 13, 3, gold);
+        cv.Rect(igx - 2, igy - 7 - len, 5, len, metal);
+        cv.Triangle(gx - 2, gy - 7 - len, gx + 3, gy - 7 - len, gx + 0.5, gy - 13 - len, metal);
+        cv.Rect(igx, igy - 6 - len, 1, len - 2, Mix(metal, kWhite, 0.6));
+      }
     }
     cv.Outline(x, y, 32, 80, kInk);
     cv.ClearClip();
@@ -1711,7 +1783,7 @@ bool BuildDemoPictures(const std::string& dataDir) {
     });
     jobs.emplace_back(DemoBattleSheet(c), [c] {
       Canvas cv(kWidth, kWidth);
-      DrawBattleSheet(cv, CharacterLook(c));
+      DrawBattleSheet(cv, CharacterLook(c), c);
       return cv;
     });
   }
@@ -1736,7 +1808,7 @@ bool BuildDemoPictures(const std::string& dataDir) {
   // The humanoid enemy is the shadow man, the one person the demo fights.
   jobs.emplace_back(DemoHumanoidSheet(), [] {
     Canvas cv(kWidth, kWidth);
-    DrawBattleSheet(cv, CharacterLook(33));
+    DrawBattleSheet(cv, CharacterLook(33), 0);
     return cv;
   });
 
