@@ -288,6 +288,28 @@ TEST(DemoContentTest, MalformedContentIsRefused) {
   unsetenv("TAMSI_CONTENT_DIR");
 }
 
+// Interface texts drawn where little room is left are held to it, and the
+// shop's prompt, drawn right after the price, starts with the money's unit.
+TEST(DemoContentTest, InterfaceTextsKeepToTheirRoom) {
+  testsupport::TempDir content, out;
+  for (const char* f : {"items.txt", "magic.txt", "monsters.txt", "characters.txt", "talks.txt", "system.txt"}) {
+    std::ifstream g(DemoContentDir() + f, std::ios::binary);
+    std::stringstream t;
+    t << g.rdbuf();
+    content.write(f, t.str());
+  }
+  setenv("TAMSI_CONTENT_DIR", content.path().c_str(), 1);
+  EXPECT_TRUE(BuildDemoTables(out.path()));
+  for (const char* bad : {"11 | ゴールド\n17 | ゴールドでよろしいですか？\n", "11 | Ｇ\n17 | よろしいですか？\n",
+                          "11 | Ｇ\n17 | Ｇでよろしいですか？\n24 | ＋つよくなる\n"}) {
+    content.write("system.txt", bad);
+    EXPECT_FALSE(BuildDemoTables(out.path())) << bad;
+  }
+  content.write("system.txt", "11 | Ｇ\n17 | Ｇでよろしいですか？\n24 | ＋\n");
+  EXPECT_TRUE(BuildDemoTables(out.path()));
+  unsetenv("TAMSI_CONTENT_DIR");
+}
+
 // A monster's name is refused when it calls its look something else: another
 // kind, a creature no sheet draws, another colour, or no kind at all; and a
 // look no sheet draws is refused.

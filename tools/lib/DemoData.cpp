@@ -294,6 +294,31 @@ bool BuildNameList(const std::string& source, const std::string& target, int wid
   return WriteLines(target, names, first, last);
 }
 
+// Interface texts: the name list, each held to the room its place on the
+// screen leaves (20 pixels a character), the shop's prompt after the price
+// starting with the money's unit.
+bool BuildSystemMessages(const std::string& dir) {
+  static const std::map<long, std::size_t> kRoom = {
+      {11, 2},  {13, 4},  {14, 4}, {17, 18}, {18, 18}, {19, 18},
+      {20, 18}, {24, 2},  {25, 2}, {26, 2},  {27, 2},
+  };
+  std::vector<Row> rows;
+  if (!ReadRows("system.txt", 2, kSystemMessageLast, rows)) return false;
+  std::map<long, std::u16string> names;
+  for (const Row& r : rows) {
+    if (r.id < 1) return Fail(r.where, "id below 1");
+    std::u16string name = text16::FromUtf8(r.fields[1]);
+    if (!CheckName(r, name, 18)) return false;
+    auto room = kRoom.find(r.id);
+    if (room != kRoom.end() && name.size() > room->second)
+      return Fail(r.where, "longer than the " + std::to_string(room->second) + " characters its place on the screen leaves");
+    names[r.id] = name;
+  }
+  if (names[11].empty() || names[17].rfind(names[11], 0) != 0)
+    return Fail("system.txt", "the prompt 17 follows the price: it starts with the money's unit 11");
+  return WriteLines(dir + "sys/sys_0000.txt", names, 1, kSystemMessageLast);
+}
+
 // Monster names: those of monsters.txt, checked against their looks.
 bool BuildMonsterNames(const std::string& dir) {
   std::vector<DemoMonster> monsters;
@@ -413,7 +438,7 @@ std::string DemoContentDir() {
 bool BuildDemoTables(const std::string& dataDir) {
   return BuildItems(dataDir) && BuildMagic(dataDir) &&
          BuildMonsterNames(dataDir) &&
-         BuildNameList("system.txt", dataDir + "sys/sys_0000.txt", 18, 1, kSystemMessageLast) &&
+         BuildSystemMessages(dataDir) &&
          BuildNameList("characters.txt", dataDir + "sys/name0003.txt", 10, 0, kCharacterCount - 1) &&
          BuildTalks(dataDir);
 }

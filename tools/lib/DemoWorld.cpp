@@ -265,8 +265,9 @@ DemoMap Town901() {
   b.Person(2, 50, 37, 4, 1, 1);
   b.Person(3, 12, 50, 6, 5, 0);
   b.Person(4, 30, 57, 8, 5, 0);
-  b.Person(5, 42, 33, 86, 1, 0);
-  b.Person(6, 50, 33, 86, 1, 0);
+  // The gatekeepers by the gate, one on either side of the way out.
+  b.Person(5, 41, 59, 86, 1, 0);
+  b.Person(6, 50, 59, 86, 1, 0);
   b.Put({7, 38, 12, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Put({8, 40, 12, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Put({9, 39, 14, 1, 1, 1, 0, 0, 0, 0, 0, 1});
