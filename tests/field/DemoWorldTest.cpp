@@ -185,6 +185,53 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
   g_game = nullptr;
 }
 
+// What a player reads off the maps: no tree stands in water, the inn's and
+// the item shop's keepers stand behind their counters (a counter on both sides of the opening in
+// front of them), the lamps' light and the wall torches lie on layers drawn
+// under the figures, and each map's battles are fought before a background
+// of its kind (by the map's own settings).
+TEST_F(DemoWorld, MapsShowWhatIsThere) {
+  for (const auto& [number, m] : maps) {
+    SCOPED_TRACE(number);
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        if (m.at(1, x, y) != 0) {
+          EXPECT_NE(m.at(3, x, y), kTileTreeTrunk) << "a tree in the water at " << x << "," << y;
+        }
+      }
+  }
+  struct Keeper {
+    int map, object;
+  };
+  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}}) {
+    SCOPED_TRACE(testing::Message() << "map " << k.map << " keeper " << k.object);
+    const DemoMap& m = maps.at(k.map);
+    const DemoObject* o = Find(m, k.object);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(m.at(3, o->x - 1, o->y + 1), kTileTable);
+    EXPECT_EQ(m.at(3, o->x + 2, o->y + 1), kTileTable);
+    EXPECT_TRUE(Free(m, o->x, o->y + 1)) << "the customer's place in the opening";
+  }
+  int torches = 0, lights = 0;
+  for (const auto& [number, m] : maps)
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        torches += m.at(5, x, y) == kTileWallTorch;
+        lights += m.at(9, x, y) == kTileGroundLight;
+      }
+  EXPECT_GT(torches, 10);
+  EXPECT_GT(lights, 10);
+  EXPECT_FALSE(DemoTileDrawn(11, kTileWallTorch));
+  EXPECT_FALSE(DemoTileDrawn(12, kTileGroundLight));
+  const std::map<int, std::string> scene = {{906, "forest"}, {910, "cave"}, {911, "cave"}, {912, "cave"},
+                                            {913, "cave"},   {914, "tower"}, {915, "tower"}, {916, "tower"}};
+  for (const auto& [number, what] : scene) {
+    MapSettings s{};
+    ASSERT_TRUE(CDungeon::SettingsOf(number, &s));
+    EXPECT_EQ(DemoBattleBackgroundScene(s.battleBackground), what) << number;
+  }
+}
+
 // Everyone the maps and the story show stands on a sheet with a person of
 // their own, and nobody on the leader's picture (sheets 0 and 1); the
 // builder refuses two people who look alike.

@@ -201,8 +201,8 @@ TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
   for (const Tile& t : {Tile{0, kTileGrass, 1}, Tile{0, kTileDarkGrass, 1}, Tile{1, kTileWater, 4},
                         Tile{1, kTileShore, 4}, Tile{1, kTileRapids, 4}, Tile{2, kTileDoor, 1},
                         Tile{2, kTileRoofBlue, 1}, Tile{3, kTileShadow, 1}, Tile{4, kTileTreeTop, 1},
-                        Tile{5, kTileTorch, 4}, Tile{5, kTileFastSparkle, 4}, Tile{6, kTileBanner, 1},
-                        Tile{7, kTileLight, 1}}) {
+                        Tile{1, kTileWallTorch, 4}, Tile{5, kTileFastSparkle, 4}, Tile{6, kTileBanner, 1},
+                        Tile{3, kTileGroundLight, 1}}) {
     SCOPED_TRACE(testing::Message() << "sheet " << t.sheet << " value " << t.value);
     const RawPng p = ReadRaw(File(kDemoTileSheets[t.sheet]));
     ASSERT_TRUE(p.ok);

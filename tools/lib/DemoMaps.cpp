@@ -202,6 +202,16 @@ bool BuildDemoMaps(const std::string& dataDir) {
   std::vector<std::uint8_t> formations;
   if (!FormationFile(formations)) return false;
   for (const DemoMap& m : BuildDemoWorld()) {
+    // Every drawn cell names a tile of its layer's sheet: a torch or a lamp's
+    // light put on a layer drawn over the figures would show another tile there.
+    for (int layer = 0; layer <= 16; ++layer)
+      for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+          if (const std::uint16_t v = m.at(layer, x, y); v != 0 && !DemoTileDrawn(layer, v)) {
+            std::fprintf(stderr, "make_demo_data: map %d layer %d (%d, %d): tile %04X is not on that layer's sheet\n",
+                         m.number, layer, x, y, static_cast<unsigned>(v));
+            return false;
+          }
     const std::string n = std::to_string(m.number);
     const std::u16string n16(n.begin(), n.end());
     std::vector<std::u16string> list = {u"scn\\m" + n16 + u"l.dat"};

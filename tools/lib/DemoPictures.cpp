@@ -1179,6 +1179,14 @@ std::vector<TileDef> TileDefs() {
     c.Rect(x, y + 4 + (f == 1 || f == 2), 16, 1, kWhite);
   }, 4);
   add(1, kTileRapids, water(Rgb(80, 140, 230), kWhite), 4);
+  // A torch on a wall, drawn under whoever walks in front of the wall.
+  add(1, kTileWallTorch, [](Canvas& c, int x, int y, Noise&) {
+    static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};
+    const int f = (x / 16) % 4;
+    c.Rect(x + 7, y + 9, 2, 7, Rgb(110, 70, 40));
+    c.Ellipse(x + 7.5, y + 7 - kLift[f], kWide[f], kTall[f], Rgb(255, 140, 40));
+    c.Ellipse(x + 7.5 + (f == 3) - (f == 1), y + 8 - kLift[f], 1.5, 2, Rgb(255, 240, 150));
+  }, 4);
   // Slot 162: things on the ground.
   add(2, kTileWall, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, stone, stoneD, 4); });
   add(2, kTileWallTop, [=](Canvas& c, int x, int y, Noise&) {
@@ -1270,6 +1278,8 @@ std::vector<TileDef> TileDefs() {
       for (int i = 0; i < 16; ++i)
         if ((i + j) % 2 == 0 || j < 8) c.Put(x + i, y + j, Rgb(10, 10, 30));
   });
+  // A lamp's light on the ground, under the figures that stand in it.
+  add(3, kTileGroundLight, [](Canvas& c, int x, int y, Noise&) { c.Ellipse(x + 7.5, y + 7.5, 8, 8, Rgb(255, 230, 150)); });
   // Slot 164: over the figures.
   add(4, kTileTreeTop, [](Canvas& c, int x, int y, Noise& n) {
     c.Ellipse(x + 7.5, y + 8, 8, 8, Rgb(50, 120, 50));
@@ -1290,13 +1300,6 @@ std::vector<TileDef> TileDefs() {
     c.Rect(x + 7, y + 12, 2, 4, Rgb(60, 60, 70));
   });
   // Slot 165: animated over the figures.
-  add(5, kTileTorch, [](Canvas& c, int x, int y, Noise&) {
-    static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};
-    const int f = (x / 16) % 4;
-    c.Rect(x + 7, y + 9, 2, 7, Rgb(110, 70, 40));
-    c.Ellipse(x + 7.5, y + 7 - kLift[f], kWide[f], kTall[f], Rgb(255, 140, 40));
-    c.Ellipse(x + 7.5 + (f == 3) - (f == 1), y + 8 - kLift[f], 1.5, 2, Rgb(255, 240, 150));
-  }, 4);
   add(5, kTileFountain, [](Canvas& c, int x, int y, Noise&) {
     const int f = (x / 16) % 4;
     for (int k = 0; k < 4; ++k) c.Ellipse(x + 3 + 3 * k, y + 4 + (f + k) % 4 * 2, 1.2, 1.2, Rgb(200, 230, 255));
@@ -1320,7 +1323,6 @@ std::vector<TileDef> TileDefs() {
   });
   // Slot 167: light and mist (drawn half transparent).
   add(7, kTileMist, [](Canvas& c, int x, int y, Noise&) { c.Rect(x, y, 16, 16, Rgb(230, 236, 250)); });
-  add(7, kTileLight, [](Canvas& c, int x, int y, Noise&) { c.Ellipse(x + 7.5, y + 7.5, 8, 8, Rgb(255, 230, 150)); });
   return t;
 }
 
@@ -1346,19 +1348,28 @@ Canvas DrawTileSheet(int sheet) {
 // ---------------------------------------------------------------------------
 // Battle backgrounds (slots 280-295): one 432 x 256 cell at (0, 0).
 
+// The battle backgrounds by index (the index of the map's settings): 0 the
+// town's outskirts, 1 the forest (the forest, the fields round it and the
+// snowfield fight here), 2 a cave (the caves, the shadow man's hall
+// included), 3 the tower's hall; 4-7 variations, 8-15 the same by night.
+struct BackgroundScene {
+  Colour skyTop, skyLow, far, ground, groundFar;
+  int kind;  // 0 hills, 1 trees, 2 cave, 3 pillars
+  const char* what;
+};
+constexpr BackgroundScene kBackgroundScenes[8] = {
+    {Rgb(110, 170, 240), Rgb(210, 230, 250), Rgb(120, 160, 120), Rgb(110, 170, 80), Rgb(150, 190, 110), 0, "town"},
+    {Rgb(60, 100, 80), Rgb(120, 170, 130), Rgb(40, 90, 50), Rgb(70, 120, 60), Rgb(90, 140, 80), 1, "forest"},
+    {Rgb(30, 24, 30), Rgb(70, 60, 60), Rgb(60, 50, 48), Rgb(90, 80, 72), Rgb(70, 62, 56), 2, "cave"},
+    {Rgb(40, 30, 50), Rgb(90, 70, 90), Rgb(110, 100, 120), Rgb(120, 110, 120), Rgb(100, 90, 100), 3, "tower"},
+    {Rgb(230, 150, 90), Rgb(250, 220, 160), Rgb(190, 140, 100), Rgb(220, 190, 130), Rgb(235, 210, 160), 0, "hills"},
+    {Rgb(20, 24, 60), Rgb(60, 70, 120), Rgb(40, 50, 80), Rgb(60, 80, 70), Rgb(80, 100, 90), 1, "forest"},
+    {Rgb(180, 200, 230), Rgb(240, 245, 255), Rgb(200, 210, 230), Rgb(236, 240, 250), Rgb(220, 228, 240), 0, "snow"},
+    {Rgb(70, 130, 220), Rgb(190, 220, 250), Rgb(120, 130, 170), Rgb(140, 180, 90), Rgb(170, 200, 120), 0, "plains"},
+};
+
 Canvas DrawBattleBackground(int n) {
-  struct Scene { Colour skyTop, skyLow, far, ground, groundFar; int kind; };  // kind 0 hills, 1 trees, 2 cave, 3 pillars
-  static constexpr Scene kScenes[8] = {
-      {Rgb(110, 170, 240), Rgb(210, 230, 250), Rgb(120, 160, 120), Rgb(110, 170, 80), Rgb(150, 190, 110), 0},
-      {Rgb(70, 130, 220), Rgb(190, 220, 250), Rgb(120, 130, 170), Rgb(140, 180, 90), Rgb(170, 200, 120), 0},
-      {Rgb(60, 100, 80), Rgb(120, 170, 130), Rgb(40, 90, 50), Rgb(70, 120, 60), Rgb(90, 140, 80), 1},
-      {Rgb(30, 24, 30), Rgb(70, 60, 60), Rgb(60, 50, 48), Rgb(90, 80, 72), Rgb(70, 62, 56), 2},
-      {Rgb(230, 150, 90), Rgb(250, 220, 160), Rgb(190, 140, 100), Rgb(220, 190, 130), Rgb(235, 210, 160), 0},
-      {Rgb(20, 24, 60), Rgb(60, 70, 120), Rgb(40, 50, 80), Rgb(60, 80, 70), Rgb(80, 100, 90), 1},
-      {Rgb(180, 200, 230), Rgb(240, 245, 255), Rgb(200, 210, 230), Rgb(236, 240, 250), Rgb(220, 228, 240), 0},
-      {Rgb(40, 30, 50), Rgb(90, 70, 90), Rgb(110, 100, 120), Rgb(120, 110, 120), Rgb(100, 90, 100), 3},
-  };
-  const Scene& s = kScenes[n % 8];
+  const BackgroundScene& s = kBackgroundScenes[n % 8];
   const bool night = n >= 8;
   Canvas cv(kWidth, 256);
   cv.Clip(0, 0, 432, 256);  // the battle reads this cell only
@@ -1696,6 +1707,17 @@ std::u16string DemoNpcPicture(int k) { return DemoNumberedName(u"grp\\npc", k, u
 std::u16string DemoBattleBackground(int n) { return DemoNumberedName(u"grp\\bg", n, u".png"); }
 std::u16string DemoMonsterSheet(int p) { return DemoNumberedName(u"grp\\mon", p, u".png"); }
 std::u16string DemoHumanoidSheet() { return DemoNumberedName(u"grp\\mon", kDemoHumanoidPicture, u".png"); }
+
+bool DemoTileDrawn(int layer, std::uint16_t value) {
+  static constexpr int kSheetOfLayer[17] = {0, 1, 3, 2, 0, 1, 3, 2, 3, 3, 4, 5, 7, 6, 7, 7, 7};
+  if (layer < 0 || layer > 16) return false;
+  static const std::vector<TileDef> defs = TileDefs();
+  for (const TileDef& d : defs)
+    if (d.sheet == kSheetOfLayer[layer] && d.value == value) return true;
+  return false;
+}
+
+const char* DemoBattleBackgroundScene(int n) { return n >= 0 && n < 16 ? kBackgroundScenes[n % 8].what : ""; }
 
 const std::vector<DemoMonsterLook>& DemoMonsterLooks() {
   static const std::vector<DemoMonsterLook> looks = [] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "tools/lib/DemoPictures.h"
 
@@ -12,6 +13,8 @@ constexpr int kGround = 0;
 constexpr int kWater = 1;
 constexpr int kShade = 2;
 constexpr int kThings = 3;
+constexpr int kUnderAnimated = 5;
+constexpr int kUnderLight = 9;
 constexpr int kOver = 10;
 constexpr int kOverAnimated = 11;
 constexpr int kOverBranches = 13;
@@ -84,6 +87,7 @@ class Builder {
     if (blocks) Block(x, y, x, y);
   }
   void Pond(int x0, int y0, int x1, int y1) {
+    Clear(x0 - 1, y0 - 1, x1 + 1, y1 + 1);  // no tree stands in the water or on its sand
     Fill(kGround, x0 - 1, y0 - 1, x1 + 1, y1 + 1, kTileSand);
     Fill(kWater, x0, y0, x1, y1, kTileWater);
     Fill(kWater, x0, y0, x1, y0, kTileShore);
@@ -142,7 +146,7 @@ class Builder {
         }
         if (face) {
           Set(kShade, x, y + 1, kTileShadowEdge);
-          if ((x * 7 + y * 3) % 11 == 0) Set(kOverAnimated, x, y, kTileTorch);
+          if ((x * 7 + y * 3) % 11 == 0) Set(kUnderAnimated, x, y, kTileWallTorch);
         }
       }
   }
@@ -154,6 +158,15 @@ class Builder {
     Fill(kThings, x0, y0, x1, y0 + 1, kTileHouseWall);
     for (int x = x0 + 2; x < x1 - 1; x += 6) Set(kThings, x, y0 + 1, kTileWindow);
     Fill(kShade, x0, y0 + 2, x1, y0 + 2, kTileShadowEdge);
+  }
+  // A counter along row y from x0 to x1, open at the given columns: a keeper
+  // stands behind each opening, the customer steps into it to talk.
+  void Counter(int x0, int x1, int y, std::initializer_list<int> openings) {
+    for (int x = x0; x <= x1; ++x) {
+      bool open = false;
+      for (int o : openings) open = open || x == o || x == o + 1;
+      if (!open) Thing(x, y, kTileTable);
+    }
   }
   void Put(const DemoObject& o) {
     m.objects.push_back(o);
@@ -216,8 +229,8 @@ DemoMap Town901() {
   b.Thing(52, 28, kTileBarrel);
   b.Set(kOverAnimated, 52, 27, kTileFountain);
   b.Thing(37, 24, kTileSign);
-  b.Set(kOverAnimated, 36, 24, kTileTorch);
-  b.Set(kOverAnimated, 56, 24, kTileTorch);
+  b.Set(kUnderAnimated, 36, 24, kTileWallTorch);
+  b.Set(kUnderAnimated, 56, 24, kTileWallTorch);
   b.Block(36, 24, 36, 24);
   b.Block(56, 24, 56, 24);
   // The inn, the house, the shops and the item shop, each with its door;
@@ -254,11 +267,11 @@ DemoMap Town901() {
   b.Thing(50, 61, kTileSign);
   b.Set(kOver, 43, 60, kTileLampTop);
   b.Set(kOver, 49, 60, kTileLampTop);
-  b.Set(kOverAnimated, 43, 61, kTileTorch);
-  b.Set(kOverAnimated, 49, 61, kTileTorch);
+  b.Set(kUnderAnimated, 43, 61, kTileWallTorch);
+  b.Set(kUnderAnimated, 49, 61, kTileWallTorch);
   b.Thing(43, 61, kTileFence);
   b.Thing(49, 61, kTileFence);
-  b.Fill(kOverMist, 43, 60, 49, 62, kTileLight);
+  b.Fill(kUnderLight, 43, 60, 49, 62, kTileGroundLight);
 
   // People 1-6; 7-9 hidden touch objects the story shows later.
   b.Person(1, 20, 22, 2, 1, 1);
@@ -283,9 +296,8 @@ DemoMap Inn902() {
   Builder b(902, 40, 36);
   b.Inside(2, 2, 37, 33, kTileWoodFloor);
   b.Fill(kGround, 24, 6, 30, 33, kTileCarpet);
-  // The counter behind the keeper, tables for guests.
-  b.Fill(kThings, 17, 6, 23, 6, kTileTable);
-  b.Block(17, 6, 23, 6);
+  // The keeper behind the counter, tables for guests.
+  b.Counter(16, 24, 9, {20});
   for (int x : {6, 12})
     for (int y : {14, 22}) {
       b.Thing(x, y, kTileTable);
@@ -293,9 +305,9 @@ DemoMap Inn902() {
     }
   b.Thing(4, 28, kTileBarrel);
   b.Thing(36, 17, kTileStairsDown, false);
-  b.Set(kOverAnimated, 8, 3, kTileTorch);
-  b.Set(kOverAnimated, 32, 3, kTileTorch);
-  b.Fill(kOverMist, 18, 8, 22, 9, kTileLight);
+  b.Set(kUnderAnimated, 8, 3, kTileWallTorch);
+  b.Set(kUnderAnimated, 32, 3, kTileWallTorch);
+  b.Fill(kUnderLight, 18, 7, 23, 10, kTileGroundLight);
   b.Person(32, 20, 8, 10, 1, 0);
   b.Exit(37, 27, 33);
   b.Exit(38, 36, 17);
@@ -310,7 +322,7 @@ DemoMap Upstairs903() {
     b.Thing(x, 7, kTileTable);
   }
   b.Thing(36, 16, kTileStairsDown, false);
-  b.Set(kOverAnimated, 20, 3, kTileTorch);
+  b.Set(kUnderAnimated, 20, 3, kTileWallTorch);
   b.Exit(46, 36, 16);
   return b.m;
 }
@@ -343,7 +355,7 @@ DemoMap House905() {
   b.Thing(14, 11, kTileTable);
   b.Thing(15, 11, kTileTable);
   b.Thing(4, 5, kTileBarrel);
-  b.Set(kOverAnimated, 14, 3, kTileTorch);
+  b.Set(kUnderAnimated, 14, 3, kTileWallTorch);
   b.Person(2, 12, 14, 16, 0, 0);
   b.Person(3, 26, 10, 18, 1, 1);
   b.Person(4, 30, 20, 20, 2, 0);
@@ -355,8 +367,7 @@ DemoMap House905() {
 DemoMap ItemShop907() {
   Builder b(907, 30, 30);
   b.Inside(2, 2, 27, 27, kTileWoodFloor);
-  b.Fill(kThings, 8, 10, 14, 10, kTileTable);
-  b.Block(8, 10, 14, 10);
+  b.Counter(7, 15, 12, {11});
   b.Thing(4, 6, kTileBarrel);
   b.Thing(5, 6, kTileBarrel);
   b.Person(32, 11, 11, 24, 1, 0);
@@ -389,7 +400,8 @@ DemoMap Field900() {
 DemoMap Forest906() {
   Builder b(906, 40, 50);
   b.Outdoor(kTileDarkGrass, kTileGrass2, 30);
-  // A fast river across the middle, crossed by a bridge.
+  // A fast river across the middle, crossed by a bridge; no tree stands in it.
+  b.Clear(2, 24, 37, 26);
   b.Fill(kWater, 2, 24, 37, 26, kTileRapids);
   b.Block(2, 24, 37, 26);
   b.Route({{22, 5}, {22, 23}}, kTileDirt);
@@ -416,8 +428,8 @@ DemoMap Snow917() {
   b.Block(18, 3, 28, 11);
   b.Fill(kThings, 18, 11, 28, 11, kTileWall);
   b.Set(kThings, 23, 11, kTileDoor);
-  b.Set(kOverAnimated, 21, 10, kTileTorch);
-  b.Set(kOverAnimated, 25, 10, kTileTorch);
+  b.Set(kUnderAnimated, 21, 10, kTileWallTorch);
+  b.Set(kUnderAnimated, 25, 10, kTileWallTorch);
   b.Route({{44, 20}, {23, 20}, {23, 13}}, kTileDirt);
   b.Room(22, 12, 24, 13, kTileDirt);
   b.Room(45, 19, 46, 22, kTileDirt);
