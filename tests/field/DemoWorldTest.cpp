@@ -212,6 +212,18 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
     EXPECT_EQ(m.at(3, o->x + 2, o->y + 1), kTileTable);
     EXPECT_TRUE(Free(m, o->x, o->y + 1)) << "the customer's place in the opening";
   }
+  // The chests are objects showing the chest, which opens on its page's
+  // opened frame; no chest tile lies under them to stay closed.
+  int chests = 0;
+  for (const auto& [number, m] : maps)
+    for (const DemoObject& o : m.objects)
+      if (o.sheet == kDemoChestSheet) {
+        ++chests;
+        EXPECT_EQ(o.trigger, 0) << number << " chest " << o.index << " blocks";
+        EXPECT_EQ(o.animation, 0);
+        EXPECT_EQ(m.at(3, o.x, o.y), 0) << number << " chest " << o.index;
+      }
+  EXPECT_EQ(chests, 15);
   int torches = 0, lights = 0;
   for (const auto& [number, m] : maps)
     for (int y = 0; y < m.height; ++y)
@@ -242,7 +254,8 @@ TEST_F(DemoWorld, EverySheetTheWorldShowsIsSomeonesOwn) {
                                        {67, "904 story"}, {74, "904 story"}, {128, "904 story"}};
   for (const auto& [number, m] : maps)
     for (const DemoObject& o : m.objects)
-      if (o.sheet != 1) sheets[o.sheet] = std::to_string(number) + " object " + std::to_string(o.index);
+      if (o.sheet != 1 && o.sheet != kDemoChestSheet)
+        sheets[o.sheet] = std::to_string(number) + " object " + std::to_string(o.index);
   for (const auto& [sheet, where] : sheets) {
     EXPECT_GE(sheet, 2) << where;
     EXPECT_GE(DemoSheetPerson(sheet), 0) << "sheet " << sheet << " of " << where;

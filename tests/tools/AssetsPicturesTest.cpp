@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -349,6 +350,27 @@ TEST_F(AssetsPictures, TheHitMarkBeforeTheBlowIsTheFaintOne) {
     EXPECT_GT(blow, 60);
     EXPECT_GT(after, 60);
     EXPECT_LT(2 * before, blow);
+  }
+}
+
+// The chest sheet: every standing frame (facing + 4) shows the closed chest
+// and every frame 0 (an opened chest's) an open one, each on the tile the
+// object stands on (the cell's square at (0, 56)); nothing else is drawn.
+TEST_F(AssetsPictures, ChestsShowClosedAndOpenFrames) {
+  const RawPng p = ReadRaw(File(DemoPictureName(184 + kDemoChestSheet / 2)));
+  ASSERT_TRUE(p.ok);
+  auto cell = [&](int n) {
+    std::vector<int> v;
+    for (int y = 56; y < 72; ++y)
+      for (int x = 16 * (n % 16); x < 16 * (n % 16) + 16; ++x) v.push_back(p.At(x, 80 * (n / 16) + y));
+    return v;
+  };
+  const std::vector<int> closed = cell(14), open = cell(10);
+  EXPECT_GT(std::count_if(closed.begin(), closed.end(), [](int i) { return i != 0; }), 100);
+  EXPECT_NE(closed, open);
+  for (int d = 0; d < 8; ++d) {
+    EXPECT_EQ(cell(10 * d + 4), closed) << "facing " << d;
+    EXPECT_EQ(cell(10 * d), open) << "facing " << d;
   }
 }
 

@@ -493,6 +493,33 @@ void DrawFieldSheet(Canvas& cv, int x0, const Look& l) {
     }
 }
 
+// The chests' field sheet in the 256 x 480 half at x0: a chest on the tile
+// the object stands on (the sprite is drawn three times enlarged with its
+// cell's row 77 on the tile's bottom edge, 15 pixels lower without a
+// shadow: the tile is the cell's 16 x 16 square at (0, 56)); closed on the
+// standing frame of every facing (frame 4), open on frame 0, which an
+// opened chest's page shows.
+void DrawChestSheet(Canvas& cv, int x0) {
+  const Colour wood = Rgb(150, 95, 45), woodD = Rgb(100, 60, 30), gold = Rgb(240, 200, 70);
+  for (int d = 0; d < 8; ++d)
+    for (int open = 0; open <= 1; ++open) {
+      const int n = 10 * d + (open ? 0 : 4);
+      const int x = x0 + 16 * (n % 16), y = 80 * (n / 16) + 56;
+      cv.Clip(x, y, 16, 16);
+      if (open) {
+        cv.Rect(x + 2, y + 1, 12, 5, woodD);            // the lid, thrown back
+        cv.Rect(x + 2, y + 6, 12, 8, wood);
+        cv.Rect(x + 3, y + 6, 10, 3, Rgb(40, 24, 16));  // empty inside
+      } else {
+        cv.Rect(x + 2, y + 5, 12, 9, wood);
+        cv.Rect(x + 2, y + 8, 12, 1, woodD);
+        cv.Rect(x + 7, y + 7, 2, 3, gold);
+      }
+      cv.Outline(x, y, 16, 16, kInk);
+      cv.ClearClip();
+    }
+}
+
 // Battle poses (the figure faces left, toward the enemies).
 struct Pose {
   double lean = 0;       // upper body forward (+) or back (-), pixels
@@ -1691,6 +1718,7 @@ const std::vector<std::u16string>& NameTable() {
     for (int e = 185; e < 280; ++e)
       t[e] = SlotHasItsOwnPeople(e) ? DemoNumberedName(u"grp\\sht", e, u".png")
                                     : DemoNpcPicture((e - 185) % kDemoNpcPictureCount);
+    t[184 + kDemoChestSheet / 2] = u"grp\\chest.png";
     for (int b = 0; b < 16; ++b) t[280 + b] = DemoBattleBackground(b);
     for (int p = 0; p < kDemoMonsterSheetCount; ++p) t[296 + p] = DemoMonsterSheet(p);
     t[296 + kDemoHumanoidPicture] = DemoHumanoidSheet();
@@ -1827,6 +1855,12 @@ bool BuildDemoPictures(const std::string& dataDir) {
         DrawFieldSheet(cv, 256, SheetLook(2 * (e - 184) + 1));
         return cv;
       });
+  jobs.emplace_back(u"grp\\chest.png", [] {
+    Canvas cv(kWidth, 480);
+    DrawChestSheet(cv, 0);
+    DrawFieldSheet(cv, 256, SheetLook(kDemoChestSheet + 1));
+    return cv;
+  });
   // The humanoid enemy is the shadow man, the one person the demo fights.
   jobs.emplace_back(DemoHumanoidSheet(), [] {
     Canvas cv(kWidth, kWidth);

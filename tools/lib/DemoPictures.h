@@ -136,6 +136,9 @@ bool DemoTileDrawn(int layer, std::uint16_t value);
 // character id (or an id from 100 for someone without a name); -1 for a
 // sheet nobody is given.
 inline constexpr int kDemoNpcPictureCount = 12;
+// The treasure chests' sheet: closed on every standing frame, open on the
+// frame an opened chest's page shows (picture u"grp\\chest.png", slot 279).
+inline constexpr int kDemoChestSheet = 190;
 int DemoSheetPerson(int sheet);
 // False, with a line on stderr, when two of the people met look alike (the
 // same hair, clothes and hair style) or a sheet shows someone without a look.

@@ -192,11 +192,9 @@ class Builder {
   void Person(int index, int x, int y, int sheet, int facing, int motion, int eventSwitch = 1) {
     Put({index, x, y, sheet, 0, facing, motion, 1, eventSwitch, 1, 0, 0});
   }
-  // A treasure chest: the chest is drawn on the ground, the object blocks.
-  void Chest(int index, int x, int y) {
-    Thing(x, y, kTileChest, false);
-    Put({index, x, y, 1, 1, 1, 0, 0, 1, 0, 0, 0});
-  }
+  // A treasure chest: the object is the chest (open once its page says so)
+  // and blocks.
+  void Chest(int index, int x, int y) { Put({index, x, y, kDemoChestSheet, 1, 1, 0, 0, 1, 0, 0, 0}); }
 
   DemoMap m;
 };
