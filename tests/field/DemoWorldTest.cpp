@@ -148,15 +148,36 @@ TEST_F(DemoWorld, FromEveryArrivalThePlayerReachesEveryWayOutAndEveryone) {
   }
 }
 
+// The game without its renderer on a copy of the demo data set, nobody in
+// the party.
+class DemoGame {
+ public:
+  DemoGame() {
+    ok_ = demoset::CopyInto(dir_.path());
+    delete game_.dx_gr;
+    game_.dx_gr = nullptr;
+    g_game = &game_;
+    text16::Join(game_.system->DataPath, dir_.game_path().c_str(), u"data\\");
+    for (auto& a : game_.map_scene->State.PartyOrder.Absent) a = 1;
+  }
+  ~DemoGame() {
+    game_.map_scene->ReleaseLayerBuffer();
+    game_.DeleteObjects();
+    g_game = nullptr;
+  }
+  bool ok() const { return ok_; }
+  Game& game() { return game_; }
+
+ private:
+  testsupport::TempDir dir_;
+  Game game_;
+  bool ok_ = false;
+};
+
 TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
-  testsupport::TempDir dir;
-  ASSERT_TRUE(demoset::CopyInto(dir.path()));
-  Game game;
-  delete game.dx_gr;
-  game.dx_gr = nullptr;
-  g_game = &game;
-  text16::Join(game.system->DataPath, dir.game_path().c_str(), u"data\\");
-  for (auto& a : game.map_scene->State.PartyOrder.Absent) a = 1;
+  DemoGame demo;
+  ASSERT_TRUE(demo.ok());
+  Game& game = demo.game();
   testsupport::MessageCapture boxes;
   const std::map<int, int> base = {{900, 0},   {906, 0},   {917, 0},   {910, 16}, {911, 32},
                                    {912, 48},  {914, 48},  {913, 64},  {915, 64}, {916, 64}};
@@ -180,9 +201,6 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
       }
     }
   }
-  game.map_scene->ReleaseLayerBuffer();
-  game.DeleteObjects();
-  g_game = nullptr;
 }
 
 // What a player reads off the maps: no tree stands in water, the inn's and
@@ -272,19 +290,14 @@ TEST_F(DemoWorld, EverySheetTheWorldShowsIsSomeonesOwn) {
 // stands wholly above the battle windows and inside the screen, drawn with
 // the one look monsters.txt gives its record.
 TEST_F(DemoWorld, EveryEnemyStandsInSightWithItsOwnLook) {
-  testsupport::TempDir dir;
-  ASSERT_TRUE(demoset::CopyInto(dir.path()));
+  DemoGame demo;
+  ASSERT_TRUE(demo.ok());
+  Game& game = demo.game();
   std::vector<DemoMonster> monsters;
   ASSERT_TRUE(ReadDemoMonsters(monsters));
   std::map<int, int> lookOf;
   for (const DemoMonster& m : monsters) lookOf[m.id] = m.look;
   const auto& looks = DemoMonsterLooks();
-  Game game;
-  delete game.dx_gr;
-  game.dx_gr = nullptr;
-  g_game = &game;
-  text16::Join(game.system->DataPath, dir.game_path().c_str(), u"data\\");
-  for (auto& a : game.map_scene->State.PartyOrder.Absent) a = 1;
   ASSERT_TRUE(game.map_scene->LoadMapByNumber(901));
   WorldState& st = game.map_scene->State;
   const FormationTable& t = st.FormationTable;
@@ -323,9 +336,6 @@ TEST_F(DemoWorld, EveryEnemyStandsInSightWithItsOwnLook) {
     }
   }
   EXPECT_GT(enemies, 30);
-  game.map_scene->ReleaseLayerBuffer();
-  game.DeleteObjects();
-  g_game = nullptr;
 }
 
 }  // namespace
