@@ -203,8 +203,8 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
   }
 }
 
-// What a player reads off the maps: no tree stands in water, the inn's and
-// the item shop's keepers stand behind their counters (a counter on both sides of the opening in
+// What a player reads off the maps and walks: no tree stands in water, the
+// inn's and the item shop's keepers stand behind their counters (a counter on both sides of the opening in
 // front of them), the lamps' light and the wall torches lie on layers drawn
 // under the figures, and each map's battles are fought before a background
 // of its kind (by the map's own settings).
@@ -229,6 +229,16 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
     EXPECT_EQ(m.at(3, o->x - 1, o->y + 1), kTileTable);
     EXPECT_EQ(m.at(3, o->x + 2, o->y + 1), kTileTable);
     EXPECT_TRUE(Free(m, o->x, o->y + 1)) << "the customer's place in the opening";
+  }
+  // The caves' ways out at the end of a passage leave the player's footprint
+  // only their own two tiles there, so one walk onto them is taken.
+  for (const auto& [number, index] : {std::pair{910, 35}, std::pair{911, 32}}) {
+    const DemoMap& m = maps.at(number);
+    const DemoObject* o = Find(m, index);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(Free(m, o->x, o->y)) << number;
+    EXPECT_FALSE(Free(m, o->x - 1, o->y)) << number;
+    EXPECT_FALSE(Free(m, o->x + 1, o->y)) << number;
   }
   // The chests are objects showing the chest, which opens on its page's
   // opened frame; no chest tile lies under them to stay closed.

@@ -439,13 +439,20 @@ DemoMap Snow917() {
 
 // --- caves and tower ---------------------------------------------------------
 
+// The rock left standing at `solid` after carving: beside a way out at the
+// end of a passage, so that the two tiles the player's footprint can take
+// there are the way out's own, and one walk onto it is taken.
 DemoMap Cave(int number, int w, int h, bool tower, const std::vector<std::vector<Point>>& routes,
-             const std::vector<std::vector<int>>& rooms) {
+             const std::vector<std::vector<int>>& rooms, const std::vector<Point>& solid = {}) {
   Builder b(number, w, h);
   const std::uint16_t floor = tower ? kTileStoneFloor : kTileCaveFloor;
   b.Solid(floor);
   for (const auto& r : routes) b.Route(r, floor);
   for (const auto& r : rooms) b.Room(r[0], r[1], r[2], r[3], tower ? static_cast<std::uint16_t>(kTileCarpet) : floor);
+  for (const Point& p : solid) {
+    b.Set(kThings, p.x, p.y, kTileCaveWall);
+    b.Block(p.x, p.y, p.x, p.y);
+  }
   b.FinishWalls(tower);
   return b.m;
 }
@@ -454,7 +461,7 @@ DemoMap Cave910() {
   DemoMap m = Cave(910, 40, 68, false,
                    {{{31, 65}, {31, 55}, {10, 55}, {10, 40}, {28, 40}, {28, 25}, {8, 25}, {8, 18}},
                     {{28, 40}, {34, 40}}, {{10, 55}, {4, 55}}},
-                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}});
+                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}}, {{7, 17}});
   Builder b(0, 0, 0);
   b.m = m;
   b.Chest(36, 34, 38);
@@ -469,7 +476,7 @@ DemoMap Cave911() {
   b.m = Cave(911, 60, 48, false,
              {{{8, 12}, {8, 24}, {30, 24}, {30, 40}, {55, 40}, {55, 45}}, {{30, 30}, {45, 30}, {45, 34}},
               {{8, 24}, {8, 30}, {12, 30}}},
-             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}});
+             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}}, {{7, 11}});
   // The pair who may join, in the hall.
   b.Person(1, 28, 20, 26, 1, 0);
   b.Person(2, 32, 20, 28, 1, 0);
