@@ -8,6 +8,7 @@
 #include <queue>
 #include <set>
 
+#include "battle/rules/BattleClasses.h"
 #include "engine/CDx_Gr.h"
 #include "engine/Game.h"
 #include "engine/System.h"
@@ -15,7 +16,10 @@
 #include "platform/Text16.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/DataLoadDemoSet.h"
+#include "tools/lib/DemoData.h"
+#include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoWorld.h"
+#include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
@@ -144,15 +148,36 @@ TEST_F(DemoWorld, FromEveryArrivalThePlayerReachesEveryWayOutAndEveryone) {
   }
 }
 
+// The game without its renderer on a copy of the demo data set, nobody in
+// the party.
+class DemoGame {
+ public:
+  DemoGame() {
+    ok_ = demoset::CopyInto(dir_.path());
+    delete game_.dx_gr;
+    game_.dx_gr = nullptr;
+    g_game = &game_;
+    text16::Join(game_.system->DataPath, dir_.game_path().c_str(), u"data\\");
+    for (auto& a : game_.map_scene->State.PartyOrder.Absent) a = 1;
+  }
+  ~DemoGame() {
+    game_.map_scene->ReleaseLayerBuffer();
+    game_.DeleteObjects();
+    g_game = nullptr;
+  }
+  bool ok() const { return ok_; }
+  Game& game() { return game_; }
+
+ private:
+  testsupport::TempDir dir_;
+  Game game_;
+  bool ok_ = false;
+};
+
 TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
-  testsupport::TempDir dir;
-  ASSERT_TRUE(demoset::CopyInto(dir.path()));
-  Game game;
-  delete game.dx_gr;
-  game.dx_gr = nullptr;
-  g_game = &game;
-  text16::Join(game.system->DataPath, dir.game_path().c_str(), u"data\\");
-  for (auto& a : game.map_scene->State.PartyOrder.Absent) a = 1;
+  DemoGame demo;
+  ASSERT_TRUE(demo.ok());
+  Game& game = demo.game();
   testsupport::MessageCapture boxes;
   const std::map<int, int> base = {{900, 0},   {906, 0},   {917, 0},   {910, 16}, {911, 32},
                                    {912, 48},  {914, 48},  {913, 64},  {915, 64}, {916, 64}};
@@ -176,9 +201,151 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
       }
     }
   }
-  game.map_scene->ReleaseLayerBuffer();
-  game.DeleteObjects();
-  g_game = nullptr;
+}
+
+// What a player reads off the maps and walks: no tree stands in water, the
+// inn's and the item shop's keepers stand behind their counters (a counter on both sides of the opening in
+// front of them), the lamps' light and the wall torches lie on layers drawn
+// under the figures, and each map's battles are fought before a background
+// of its kind (by the map's own settings).
+TEST_F(DemoWorld, MapsShowWhatIsThere) {
+  for (const auto& [number, m] : maps) {
+    SCOPED_TRACE(number);
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        if (m.at(1, x, y) != 0) {
+          EXPECT_NE(m.at(3, x, y), kTileTreeTrunk) << "a tree in the water at " << x << "," << y;
+        }
+      }
+  }
+  struct Keeper {
+    int map, object;
+  };
+  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}}) {
+    SCOPED_TRACE(testing::Message() << "map " << k.map << " keeper " << k.object);
+    const DemoMap& m = maps.at(k.map);
+    const DemoObject* o = Find(m, k.object);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(m.at(3, o->x - 1, o->y + 1), kTileTable);
+    EXPECT_EQ(m.at(3, o->x + 2, o->y + 1), kTileTable);
+    EXPECT_TRUE(Free(m, o->x, o->y + 1)) << "the customer's place in the opening";
+  }
+  // The caves' ways out at the end of a passage leave the player's footprint
+  // only their own two tiles there, so one walk onto them is taken.
+  for (const auto& [number, index] : {std::pair{910, 35}, std::pair{911, 32}}) {
+    const DemoMap& m = maps.at(number);
+    const DemoObject* o = Find(m, index);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(Free(m, o->x, o->y)) << number;
+    EXPECT_FALSE(Free(m, o->x - 1, o->y)) << number;
+    EXPECT_FALSE(Free(m, o->x + 1, o->y)) << number;
+  }
+  // The chests are objects showing the chest, which opens on its page's
+  // opened frame; no chest tile lies under them to stay closed.
+  int chests = 0;
+  for (const auto& [number, m] : maps)
+    for (const DemoObject& o : m.objects)
+      if (o.sheet == kDemoChestSheet) {
+        ++chests;
+        EXPECT_EQ(o.trigger, 0) << number << " chest " << o.index << " blocks";
+        EXPECT_EQ(o.animation, 0);
+        EXPECT_EQ(m.at(3, o.x, o.y), 0) << number << " chest " << o.index;
+      }
+  EXPECT_EQ(chests, 15);
+  int torches = 0, lights = 0;
+  for (const auto& [number, m] : maps)
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        torches += m.at(5, x, y) == kTileWallTorch;
+        lights += m.at(9, x, y) == kTileGroundLight;
+      }
+  EXPECT_GT(torches, 10);
+  EXPECT_GT(lights, 10);
+  EXPECT_FALSE(DemoTileDrawn(11, kTileWallTorch));
+  EXPECT_FALSE(DemoTileDrawn(12, kTileGroundLight));
+  const std::map<int, std::string> scene = {{906, "forest"}, {910, "cave"}, {911, "cave"}, {912, "cave"},
+                                            {913, "cave"},   {914, "tower"}, {915, "tower"}, {916, "tower"}};
+  for (const auto& [number, what] : scene) {
+    MapSettings s{};
+    ASSERT_TRUE(CDungeon::SettingsOf(number, &s));
+    EXPECT_EQ(DemoBattleBackgroundScene(s.battleBackground), what) << number;
+  }
+}
+
+// Everyone the maps and the story show stands on a sheet with a person of
+// their own, and nobody on the leader's picture (sheets 0 and 1); the
+// builder refuses two people who look alike.
+TEST_F(DemoWorld, EverySheetTheWorldShowsIsSomeonesOwn) {
+  // The sheets the story writes: 86 and 15 on map 901, 64, 67, 74 and 128
+  // on map 904.
+  std::map<int, std::string> sheets = {{86, "901 story"}, {15, "901 story"}, {64, "904 story"},
+                                       {67, "904 story"}, {74, "904 story"}, {128, "904 story"}};
+  for (const auto& [number, m] : maps)
+    for (const DemoObject& o : m.objects)
+      if (o.sheet != 1 && o.sheet != kDemoChestSheet)
+        sheets[o.sheet] = std::to_string(number) + " object " + std::to_string(o.index);
+  for (const auto& [sheet, where] : sheets) {
+    EXPECT_GE(sheet, 2) << where;
+    EXPECT_GE(DemoSheetPerson(sheet), 0) << "sheet " << sheet << " of " << where;
+  }
+  EXPECT_EQ(DemoSheetPerson(120), 33) << "the shadow man";
+  EXPECT_EQ(DemoSheetPerson(18), 0) << "the elder in his house";
+  EXPECT_EQ(DemoSheetPerson(15), 0) << "the elder at the ending";
+  EXPECT_EQ(DemoSheetPerson(26), 43);
+  EXPECT_EQ(DemoSheetPerson(28), 44);
+  EXPECT_TRUE(CheckDemoPeople());
+}
+
+// Every monster of every formation, set up by the battle's own set-up,
+// stands wholly above the battle windows and inside the screen, drawn with
+// the one look monsters.txt gives its record.
+TEST_F(DemoWorld, EveryEnemyStandsInSightWithItsOwnLook) {
+  DemoGame demo;
+  ASSERT_TRUE(demo.ok());
+  Game& game = demo.game();
+  std::vector<DemoMonster> monsters;
+  ASSERT_TRUE(ReadDemoMonsters(monsters));
+  std::map<int, int> lookOf;
+  for (const DemoMonster& m : monsters) lookOf[m.id] = m.look;
+  const auto& looks = DemoMonsterLooks();
+  ASSERT_TRUE(game.map_scene->LoadMapByNumber(901));
+  WorldState& st = game.map_scene->State;
+  const FormationTable& t = st.FormationTable;
+  int enemies = 0;
+  for (int k = 0; k < kFormationCount; ++k) {
+    bool any = false;
+    for (int s = 0; s < kEnemySlots; ++s) any = any || t.EnemyIds[k][s] != 0;
+    if (!any) continue;
+    st.FormationIndex = k;
+    st.RandomBattleFlag = 0;
+    st.BattleSetupDone = 0;
+    CObjectIcDXBtl().SetupBattle();
+    for (int s = 0; s < kEnemySlots; ++s) {
+      const int id = t.EnemyIds[k][s];
+      if (id == 0) continue;
+      SCOPED_TRACE(testing::Message() << "formation " << k << " slot " << s << " monster " << id);
+      ++enemies;
+      const EnemyBattler& e = game.battle_scene->Enemies[s];
+      const int size = t.SizeTypes[k][s];
+      const int w = 3 * (size % 2 ? 128 : 64), h = 3 * (size / 2 ? 160 : 80);
+      EXPECT_GE(e[EnemyBattler::ScreenX], 0);
+      EXPECT_LE(e[EnemyBattler::ScreenX] + w, 1280);
+      EXPECT_GE(e[EnemyBattler::ScreenY], 0);
+      EXPECT_LE(e[EnemyBattler::ScreenY] + h, 576) << "under the battle windows";
+      ASSERT_TRUE(lookOf.count(id)) << "a monster without a look";
+      if (lookOf[id] == kDemoPersonLook) {
+        EXPECT_EQ(t.KindFlags[k], 1);
+        EXPECT_EQ(t.PictureSlots[k][s], 296 + kDemoHumanoidPicture);
+        continue;
+      }
+      const DemoMonsterLook& l = looks[static_cast<std::size_t>(lookOf[id])];
+      EXPECT_EQ(t.PictureSlots[k][s], 296 + l.picture);
+      EXPECT_EQ(size, l.sizeType);
+      EXPECT_EQ(t.SheetQuadrants[k][s], l.quadrant);
+      EXPECT_EQ(t.CellVariants[k][s], l.variant);
+    }
+  }
+  EXPECT_GT(enemies, 30);
 }
 
 }  // namespace

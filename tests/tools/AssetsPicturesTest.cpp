@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "tests/tools/AssetsFixture.h"
 #include "tools/lib/DemoFont.h"
 #include "tools/lib/DemoPictures.h"
+#include "world/Tables.h"
 
 namespace {
 
@@ -199,8 +202,8 @@ TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
   for (const Tile& t : {Tile{0, kTileGrass, 1}, Tile{0, kTileDarkGrass, 1}, Tile{1, kTileWater, 4},
                         Tile{1, kTileShore, 4}, Tile{1, kTileRapids, 4}, Tile{2, kTileDoor, 1},
                         Tile{2, kTileRoofBlue, 1}, Tile{3, kTileShadow, 1}, Tile{4, kTileTreeTop, 1},
-                        Tile{5, kTileTorch, 4}, Tile{5, kTileFastSparkle, 4}, Tile{6, kTileBanner, 1},
-                        Tile{7, kTileLight, 1}}) {
+                        Tile{1, kTileWallTorch, 4}, Tile{5, kTileFastSparkle, 4}, Tile{6, kTileBanner, 1},
+                        Tile{3, kTileGroundLight, 1}}) {
     SCOPED_TRACE(testing::Message() << "sheet " << t.sheet << " value " << t.value);
     const RawPng p = ReadRaw(File(kDemoTileSheets[t.sheet]));
     ASSERT_TRUE(p.ok);
@@ -225,6 +228,152 @@ TEST_F(AssetsPictures, SheetCellsTheScenesReadAreDrawn) {
 
 // The title background scrolls vertically with wrap-around: its top and
 // bottom rows must meet without a seam.
+// A person shows one head wherever they are drawn: the colour at the top
+// of the head (hair, or the hood) is the same in the field sheet, the battle
+// sheet and the face; the shadow man's the same on his field sheet and the
+// humanoid enemies' sheet. The top is the highest drawn pixel of the cell's
+// middle columns that is not the outline.
+TEST_F(AssetsPictures, EveryoneWearsOneHeadOnTheFieldInBattleAndInTheFace) {
+  auto top = [](const RawPng& p, int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x + w / 2 - 3; i <= x + w / 2 + 3; ++i) {
+        const int k = p.At(i, j);
+        if (k == 0) continue;
+        const png_color c = p.palette[static_cast<std::size_t>(k)];
+        if (c.red + c.green + c.blue < 100) continue;  // the outline
+        return (c.red << 16) | (c.green << 8) | c.blue;
+      }
+    return -1;
+  };
+  const RawPng face = ReadRaw(File(DemoPictureName(131)));
+  ASSERT_TRUE(face.ok);
+  // The field cell facing down, standing (n = 14), and the battle stance
+  // (0, 0) with the figure facing left, its head toward the cell's left.
+  auto fieldTop = [&](const RawPng& p, int half) { return top(p, 256 * half + 16 * 14, 0, 32, 80); };
+  auto battleTop = [&](const RawPng& p) { return top(p, 8, 0, 48, 80); };
+  for (int c = 40; c <= 44; ++c) {
+    SCOPED_TRACE(testing::Message() << "character " << c);
+    const RawPng field = ReadRaw(File(DemoPictureName(24 + c)));
+    const RawPng battle = ReadRaw(File(DemoPictureName(72 + c)));
+    ASSERT_TRUE(field.ok && battle.ok);
+    const int head = fieldTop(field, 0);
+    EXPECT_NE(head, -1);
+    EXPECT_EQ(battleTop(battle), head);
+    EXPECT_EQ(top(face, 32 * (c % 8), 80 * (c / 8), 32, 80), head);
+  }
+  const int shadowSheet = 120;
+  ASSERT_EQ(DemoSheetPerson(shadowSheet), 33);
+  const RawPng field = ReadRaw(File(DemoPictureName(184 + shadowSheet / 2)));
+  const RawPng enemy = ReadRaw(File(DemoPictureName(296 + kDemoHumanoidPicture)));
+  ASSERT_TRUE(field.ok && enemy.ok);
+  EXPECT_EQ(battleTop(enemy), fieldTop(field, 0));
+  EXPECT_EQ(top(face, 32 * (33 % 8), 80 * (33 / 8), 32, 80), fieldTop(field, 0));
+}
+
+// A swung weapon is in the hand through the whole swing: its cell turned
+// about its centre at the swing's offset and angle of each phase (the pose
+// tables of the party, by character id) puts the grip, the middle of the
+// hilt above the pommel, onto a hand-coloured pixel of the pose the battle
+// shows in that phase. The shadow man's sheet is drawn mirrored with the
+// mirrored tables of enemy slot 0, which come to party row 0.
+TEST_F(AssetsPictures, TheSwungWeaponIsInTheHandInEveryPhase) {
+  CharacterCellTables tables{};
+  FillCharacterCellTables(tables);
+  const RawPng weapons = ReadRaw(File(DemoPictureName(121)));
+  ASSERT_TRUE(weapons.ok);
+  // The pose cells of the swung style by phase 0-3, 4, 5 and 6-7.
+  constexpr int kPhases[4] = {0, 4, 5, 6};
+  constexpr int kPoseX[4] = {448, 384, 320, 256};
+  for (int picture : {0, 1, 7, 9, 16, 24}) {  // the stick, the swords, the axe, the staff
+    SCOPED_TRACE(testing::Message() << "weapon picture " << picture);
+    const int row = picture / 8, qx = row >= 3 && row < 6 ? 256 : 0;
+    const int wx = qx + 32 * (picture % 8), wy = 80 * (row % 3);
+    // The grip: 4 rows above the lowest drawn pixel, at its column.
+    int gx = -1, gy = -1;
+    for (int y = wy + 79; y >= wy && gy < 0; --y)
+      for (int x = wx; x < wx + 32; ++x)
+        if (weapons.At(x, y) != 0) {
+          gx = x - wx;
+          gy = y - wy - 4;
+          break;
+        }
+    ASSERT_GE(gy, 0);
+    for (int c : {40, 41, 42, 43, 44, -1}) {
+      const RawPng body = ReadRaw(File(DemoPictureName(c < 0 ? 296 + kDemoHumanoidPicture : 72 + c)));
+      ASSERT_TRUE(body.ok);
+      const int tableRow = c < 0 ? 0 : c;
+      for (int k = 0; k < 4; ++k) {
+        const int ph = kPhases[k];
+        SCOPED_TRACE(testing::Message() << "character " << c << " phase " << ph);
+        const double a = tables.PartyWeaponAngles[ph] * 3.14159265358979 / 128;
+        const double dx = gx - 16, dy = gy - 40;
+        const double hx = tables.PartyPose[0][tableRow][ph] + 16 + dx * std::cos(a) - dy * std::sin(a);
+        const double hy = tables.PartyPose[1][tableRow][ph] + 40 + dx * std::sin(a) + dy * std::cos(a);
+        // A skin-coloured pixel (red above green above blue) within 3 pixels.
+        bool hand = false;
+        for (int y = static_cast<int>(hy) - 3; y <= static_cast<int>(hy) + 3; ++y)
+          for (int x = static_cast<int>(hx) - 3; x <= static_cast<int>(hx) + 3; ++x) {
+            if (x < 0 || x >= 64 || y < 0 || y >= 80) continue;
+            const int i = body.At(kPoseX[k] + x, y);
+            if (i == 0) continue;
+            const png_color p = body.palette[static_cast<std::size_t>(i)];
+            hand = hand || (p.red > 150 && p.red > p.green + 20 && p.green > p.blue + 10);
+          }
+        EXPECT_TRUE(hand) << "no hand near (" << hx << ", " << hy << ")";
+      }
+    }
+  }
+}
+
+// The hit mark the renderer cuts at swing frame 0, the cell left of the
+// weapon's column pair (the sheet wraps round at its left edge), is the
+// faint one, before the blow lands; frames 1 and 2, the blow, are drawn
+// boldly. For every hit-mark kind m of a weapon: column pair m mod 2, row
+// m / 2 in the quadrants of the weapon cells.
+TEST_F(AssetsPictures, TheHitMarkBeforeTheBlowIsTheFaintOne) {
+  const RawPng marks = ReadRaw(File(DemoPictureName(125)));
+  ASSERT_TRUE(marks.ok);
+  auto drawn = [&](int x, int y) {
+    x = (x % 512 + 512) % 512;
+    int n = 0;
+    for (int j = y; j < y + 80; ++j)
+      for (int i = x; i < x + 32; ++i) n += marks.At(i, j) != 0;
+    return n;
+  };
+  for (int m = 0; m < 18; ++m) {
+    SCOPED_TRACE(testing::Message() << "hit-mark kind " << m);
+    const int k = m % 2, row = m / 2;
+    const int qx = row >= 3 && row < 6 ? 256 : 0, qy = row >= 6 ? 256 : 0;
+    const int y = qy + 80 * (row % 3);
+    const int before = drawn(qx + 32 * (4 * k - 1), y);
+    const int blow = drawn(qx + 32 * (4 * k), y), after = drawn(qx + 32 * (4 * k + 1), y);
+    EXPECT_GT(blow, 60);
+    EXPECT_GT(after, 60);
+    EXPECT_LT(2 * before, blow);
+  }
+}
+
+// The chest sheet: every standing frame (facing + 4) shows the closed chest
+// and every frame 0 (an opened chest's) an open one, each on the tile the
+// object stands on (the cell's square at (0, 56)); nothing else is drawn.
+TEST_F(AssetsPictures, ChestsShowClosedAndOpenFrames) {
+  const RawPng p = ReadRaw(File(DemoPictureName(184 + kDemoChestSheet / 2)));
+  ASSERT_TRUE(p.ok);
+  auto cell = [&](int n) {
+    std::vector<int> v;
+    for (int y = 56; y < 72; ++y)
+      for (int x = 16 * (n % 16); x < 16 * (n % 16) + 16; ++x) v.push_back(p.At(x, 80 * (n / 16) + y));
+    return v;
+  };
+  const std::vector<int> closed = cell(14), open = cell(10);
+  EXPECT_GT(std::count_if(closed.begin(), closed.end(), [](int i) { return i != 0; }), 100);
+  EXPECT_NE(closed, open);
+  for (int d = 0; d < 8; ++d) {
+    EXPECT_EQ(cell(10 * d + 4), closed) << "facing " << d;
+    EXPECT_EQ(cell(10 * d), open) << "facing " << d;
+  }
+}
+
 TEST_F(AssetsPictures, TitleBackgroundRepeatsVertically) {
   ASSERT_TRUE(built_);
   const RawPng p = ReadRaw(File(DemoPictureName(0)));

@@ -201,11 +201,11 @@ TEST_F(DemoTablesTest, SpellScopesReachTheTargetsTheirTextsName) {
 
 TEST_F(DemoTablesTest, NamesMessagesAndTalks) {
   const DataTables& d = map_->Data;
-  EXPECT_EQ(Name(d.MonsterNameTable, 1), "ぷるぷる");
+  EXPECT_EQ(Name(d.MonsterNameTable, 1), "スライム");
   // The two scripted battles' opponents carry the names their talks use.
   EXPECT_EQ(Name(d.MonsterNameTable, 81), "影の男");
-  EXPECT_EQ(Name(d.MonsterNameTable, 82), "古の守護者");
-  EXPECT_EQ(Name(d.MonsterNameTable, 85), "遺跡ネズミ");
+  EXPECT_EQ(Name(d.MonsterNameTable, 82), "古の守護竜");
+  EXPECT_EQ(Name(d.MonsterNameTable, 85), "");
   EXPECT_EQ(Name(d.MonsterNameTable, 86), "");
   EXPECT_EQ(Name(d.CharacterNameTable, 40), "ソラ");
   EXPECT_EQ(Name(d.CharacterNameTable, 0), "村長ゴダイ");
@@ -285,6 +285,61 @@ TEST(DemoContentTest, MalformedContentIsRefused) {
   EXPECT_FALSE(BuildDemoTables(out.path()));
   content.write("characters.txt", "0 | ソラ\n47 | リオ\n");
   EXPECT_TRUE(BuildDemoTables(out.path()));
+  unsetenv("TAMSI_CONTENT_DIR");
+}
+
+// Interface texts drawn where little room is left are held to it, and the
+// shop's prompt, drawn right after the price, starts with the money's unit.
+TEST(DemoContentTest, InterfaceTextsKeepToTheirRoom) {
+  testsupport::TempDir content, out;
+  for (const char* f : {"items.txt", "magic.txt", "monsters.txt", "characters.txt", "talks.txt", "system.txt"}) {
+    std::ifstream g(DemoContentDir() + f, std::ios::binary);
+    std::stringstream t;
+    t << g.rdbuf();
+    content.write(f, t.str());
+  }
+  setenv("TAMSI_CONTENT_DIR", content.path().c_str(), 1);
+  EXPECT_TRUE(BuildDemoTables(out.path()));
+  for (const char* bad : {"11 | ゴールド\n17 | ゴールドでよろしいですか？\n", "11 | Ｇ\n17 | よろしいですか？\n",
+                          "11 | Ｇ\n17 | Ｇでよろしいですか？\n24 | ＋つよくなる\n"}) {
+    content.write("system.txt", bad);
+    EXPECT_FALSE(BuildDemoTables(out.path())) << bad;
+  }
+  content.write("system.txt", "11 | Ｇ\n17 | Ｇでよろしいですか？\n24 | ＋\n");
+  EXPECT_TRUE(BuildDemoTables(out.path()));
+  unsetenv("TAMSI_CONTENT_DIR");
+}
+
+// A monster's name is refused when it calls its look something else: another
+// kind, a creature no sheet draws, another colour, or no kind at all; and a
+// look no sheet draws is refused.
+TEST(DemoContentTest, MonsterNamesMustSayWhatTheirLookShows) {
+  testsupport::TempDir content, out;
+  std::ifstream in(DemoContentDir() + "characters.txt", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  for (const char* f : {"items.txt", "magic.txt", "system.txt", "talks.txt"}) {
+    std::ifstream g(DemoContentDir() + f, std::ios::binary);
+    std::stringstream t;
+    t << g.rdbuf();
+    content.write(f, t.str());
+  }
+  content.write("characters.txt", ss.str());
+  setenv("TAMSI_CONTENT_DIR", content.path().c_str(), 1);
+  struct Case {
+    const char* row;
+    bool good;
+  };
+  for (const Case& c : {Case{"3 | green mushroom | つのウサギ", false}, Case{"3 | green mushroom | 毒キノコのヘビ", false},
+                        Case{"3 | green mushroom | 赤キノコ", false}, Case{"3 | green mushroom | ぷるぷる", false},
+                        Case{"3 | green dragon | 大イノシシ", false}, Case{"3 | gold mushroom | キノコ", false},
+                        Case{"3 | mushroom | キノコ", false}, Case{"81 | person | 影のスライム", false},
+                        Case{"3 | green mushroom | 緑キノコ", true}, Case{"81 | person | 影の男", true}}) {
+    content.write("monsters.txt", std::string(c.row) + "\n");
+    std::vector<DemoMonster> monsters;
+    EXPECT_EQ(ReadDemoMonsters(monsters), c.good) << c.row;
+    EXPECT_EQ(BuildDemoTables(out.path()), c.good) << c.row;
+  }
   unsetenv("TAMSI_CONTENT_DIR");
 }
 

@@ -113,10 +113,10 @@ TEST_F(GameDataLoadTest, FullLoadFillsEveryTable) {
   EXPECT_EQ(d.MagicRecords[9][MagicRecord::Type], 27);
   EXPECT_EQ(Name(d.ItemNameTable, 1), "薬草");
   EXPECT_EQ(Name(d.MagicNameTable, 11), "火の粉");
-  EXPECT_EQ(Name(d.MonsterNameTable, 20), "大イノシシ");
+  EXPECT_EQ(Name(d.MonsterNameTable, 20), "森の古木");
   EXPECT_EQ(Name(d.SystemMessageTable, 16), "はい");
   EXPECT_EQ(Name(d.CharacterNameTable, 41), "リオ");
-  EXPECT_EQ(d.TalkTextTable[0][6], u'謎');
+  EXPECT_EQ(d.TalkTextTable[1][6], u'宿');
   EXPECT_EQ(d.ItemTextTable[2][6], u'傷');
   EXPECT_EQ(d.MagicTextTable[12][6], u'敵');
   // Picture lists: the base, map and common lists each at their entries.

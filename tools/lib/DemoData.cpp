@@ -294,6 +294,40 @@ bool BuildNameList(const std::string& source, const std::string& target, int wid
   return WriteLines(target, names, first, last);
 }
 
+// Interface texts: the name list, each held to the room its place on the
+// screen leaves (20 pixels a character), the shop's prompt after the price
+// starting with the money's unit.
+bool BuildSystemMessages(const std::string& dir) {
+  static const std::map<long, std::size_t> kRoom = {
+      {11, 2},  {13, 4},  {14, 4}, {17, 18}, {18, 18}, {19, 18},
+      {20, 18}, {24, 2},  {25, 2}, {26, 2},  {27, 2},
+  };
+  std::vector<Row> rows;
+  if (!ReadRows("system.txt", 2, kSystemMessageLast, rows)) return false;
+  std::map<long, std::u16string> names;
+  for (const Row& r : rows) {
+    if (r.id < 1) return Fail(r.where, "id below 1");
+    std::u16string name = text16::FromUtf8(r.fields[1]);
+    if (!CheckName(r, name, 18)) return false;
+    auto room = kRoom.find(r.id);
+    if (room != kRoom.end() && name.size() > room->second)
+      return Fail(r.where, "longer than the " + std::to_string(room->second) + " characters its place on the screen leaves");
+    names[r.id] = name;
+  }
+  if (names[11].empty() || names[17].rfind(names[11], 0) != 0)
+    return Fail("system.txt", "the prompt 17 follows the price: it starts with the money's unit 11");
+  return WriteLines(dir + "sys/sys_0000.txt", names, 1, kSystemMessageLast);
+}
+
+// Monster names: those of monsters.txt, checked against their looks.
+bool BuildMonsterNames(const std::string& dir) {
+  std::vector<DemoMonster> monsters;
+  if (!ReadDemoMonsters(monsters)) return false;
+  std::map<long, std::u16string> names;
+  for (const DemoMonster& m : monsters) names[m.id] = m.name;
+  return WriteLines(dir + "sys/mons0000.txt", names, 1, kMonsterNameLast);
+}
+
 // Talk pages: the speaker's line, then up to four lines of text.
 bool BuildTalks(const std::string& dir) {
   std::vector<Row> rows;
@@ -313,7 +347,83 @@ bool BuildTalks(const std::string& dir) {
   return WriteBlocks(dir + "scn/talk0000.txt", texts, kTalkTextCount);
 }
 
+// The words a monster's name may use for what it is and for its colour: a
+// name holds a word of its own kind and none of another's, so the battle
+// never calls a mushroom a rabbit.
+struct LookWords {
+  const char* look;  // a kind of DemoMonsterLook::what, or "person"
+  std::vector<std::string> words;
+};
+const std::vector<LookWords>& KindWords() {
+  static const std::vector<LookWords> kinds = {
+      {"slime", {"スライム"}},
+      {"bat", {"コウモリ"}},
+      {"mushroom", {"キノコ", "ダケ"}},
+      {"rat", {"ネズミ"}},
+      {"snake", {"ヘビ", "蛇"}},
+      {"wolf", {"オオカミ", "狼"}},
+      {"crab", {"カニ", "蟹"}},
+      {"ghost", {"亡霊", "ゴースト", "霊"}},
+      {"treant", {"古木", "木", "樹"}},
+      {"dragon", {"竜", "ドラゴン"}},
+      {"person", {"男", "女", "盗賊", "兵", "騎士"}},
+      // Creatures that no sheet draws: no name may call for them.
+      {"", {"ウサギ", "カラス", "ガラス", "イノシシ", "カメ", "ガメ", "トカゲ", "虫", "クモ", "グモ",
+            "ムカデ", "サソリ", "ゴーレム", "鳥", "鷹", "熊", "蛙", "骨", "人形", "ミイラ"}},
+  };
+  return kinds;
+}
+const std::vector<LookWords>& ColourWords() {
+  static const std::vector<LookWords> colours = {
+      {"green", {"緑", "みどり"}},
+      {"red", {"赤", "あか", "紅", "炎", "火"}},
+      {"blue", {"青", "あお", "氷"}},
+      {"violet", {"紫", "むらさき"}},
+  };
+  return colours;
+}
+
+// Whether the name holds a word of `look` in the table, and whether it holds
+// a word of any other entry.
+void NamedWords(const std::string& name, const std::vector<LookWords>& table, const std::string& look,
+                bool& own, bool& other) {
+  own = other = false;
+  for (const LookWords& k : table)
+    for (const std::string& w : k.words)
+      if (name.find(w) != std::string::npos) (look == k.look ? own : other) = true;
+}
+
 }  // namespace
+
+bool ReadDemoMonsters(std::vector<DemoMonster>& out) {
+  out.clear();
+  std::vector<Row> rows;
+  if (!ReadRows("monsters.txt", 3, kMonsterNameLast, rows)) return false;
+  const std::vector<DemoMonsterLook>& looks = DemoMonsterLooks();
+  for (const Row& r : rows) {
+    if (r.id < 1) return Fail(r.where, "monster ids start at 1");
+    const std::vector<std::string> look = Split(r.fields[1], " ");
+    DemoMonster m{static_cast<int>(r.id), kDemoPersonLook, text16::FromUtf8(r.fields[2])};
+    std::string kind = "person";
+    if (!(look.size() == 1 && look[0] == "person")) {
+      m.look = -2;
+      for (std::size_t i = 0; i < looks.size(); ++i)
+        if (look.size() == 2 && look[0] == looks[i].colour && look[1] == looks[i].what) m.look = static_cast<int>(i);
+      if (m.look < 0) return Fail(r.where, "no monster sheet draws the look \"" + r.fields[1] + "\"");
+      kind = look[1];
+    }
+    if (!CheckName(r, m.name, 12)) return false;
+    bool own = false, other = false;
+    NamedWords(r.fields[2], KindWords(), kind, own, other);
+    if (!own || other) return Fail(r.where, "the name " + r.fields[2] + " does not call a " + kind + " what it is");
+    if (m.look >= 0) {
+      NamedWords(r.fields[2], ColourWords(), looks[static_cast<std::size_t>(m.look)].colour, own, other);
+      if (other) return Fail(r.where, "the name " + r.fields[2] + " names another colour than " + look[0]);
+    }
+    out.push_back(m);
+  }
+  return true;
+}
 
 std::string DemoContentDir() {
   if (const char* env = std::getenv("TAMSI_CONTENT_DIR"); env && *env) {
@@ -327,8 +437,8 @@ std::string DemoContentDir() {
 
 bool BuildDemoTables(const std::string& dataDir) {
   return BuildItems(dataDir) && BuildMagic(dataDir) &&
-         BuildNameList("monsters.txt", dataDir + "sys/mons0000.txt", 12, 1, kMonsterNameLast) &&
-         BuildNameList("system.txt", dataDir + "sys/sys_0000.txt", 18, 1, kSystemMessageLast) &&
+         BuildMonsterNames(dataDir) &&
+         BuildSystemMessages(dataDir) &&
          BuildNameList("characters.txt", dataDir + "sys/name0003.txt", 10, 0, kCharacterCount - 1) &&
          BuildTalks(dataDir);
 }

@@ -1,10 +1,13 @@
 #include "tools/lib/DemoMaps.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
+#include "tools/lib/DemoData.h"
 #include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoWorld.h"
 #include "world/PackedBytes.h"
@@ -52,65 +55,103 @@ std::vector<std::uint8_t> PageFile(const DemoMap& m) {
   return b;
 }
 
-struct Group {
-  int ids[6];   // monster ids, 0 = empty (id n is monster record n - 1)
-  int looks[6]; // index into DemoMonsterLooks, for the filled slots
+// The formations of the demo: the monsters of the compiled-in tables by
+// formation id (id n is monster record n - 1; 0 = empty slot), each drawn
+// with its look of monsters.txt. 0-2 are the fields' encounters, 16-18,
+// 32-34, 48-50 and 64-66 those of the caves and the tower, deeper in with
+// more of the same monsters; 3-9 are spare groups no encounter draws. The
+// two scripted battles face one of the two strong monsters alone in slot 0,
+// the slot that acts twice: 80 the shadow man (id 81, humanoid, kind 1), 81
+// the old guardian (id 82, kind 2).
+struct Formation {
+  int number;
+  std::array<int, 6> ids;
   int kind;
 };
-
-// The groups of monsters of the compiled-in tables: the weak ones of level
-// 1-5 for formations 0-9. The two scripted battles each face one of the two
-// strong monsters alone in slot 0, the slot that acts twice: 80 the shadow
-// man (id 81, humanoid), 81 the old guardian (id 82, a dragon).
-const Group kGroups[] = {
-    {{1, 1, 0, 0, 0, 0}, {0, 0}, 0},          {{2, 1, 0, 0, 0, 0}, {1, 0}, 0},
-    {{3, 3, 0, 0, 0, 0}, {2, 2}, 0},          {{4, 2, 1, 0, 0, 0}, {3, 1, 0}, 0},
-    {{17, 1, 1, 0, 0, 0}, {4, 0, 0}, 0},      {{18, 2, 0, 0, 0, 0}, {5, 1}, 0},
-    {{19, 0, 0, 0, 0, 0}, {7}, 0},            {{17, 17, 3, 0, 0, 0}, {14, 14, 12}, 0},
-    {{20, 4, 4, 0, 0, 0}, {8, 13, 13}, 0},    {{1, 2, 3, 4, 0, 0}, {10, 11, 12, 13}, 0},
+constexpr Formation kFormations[] = {
+    {0, {1, 1}, 0},       {1, {2, 1}, 0},       {2, {3, 3}, 0},    {3, {4, 2}, 0},
+    {4, {17, 1, 1}, 0},   {5, {18, 2}, 0},      {6, {19}, 0},      {7, {17, 17, 3}, 0},
+    {8, {20, 4, 4}, 0},   {9, {1, 2, 3, 4}, 0}, {16, {4, 2, 1}, 0}, {17, {17, 1, 1}, 0},
+    {18, {18, 2}, 0},     {32, {17, 1, 1}, 0},  {33, {18, 2}, 0},  {34, {19}, 0},
+    {48, {18, 2}, 0},     {49, {19}, 0},        {50, {17, 3}, 0},  {64, {19}, 0},
+    {65, {17, 3}, 0},     {66, {20, 4, 4}, 0},  {kDemoFormationFirstBoss, {81}, 1},
+    {kDemoFormationFirstBoss + 1, {82}, 2},
 };
 
-std::vector<std::uint8_t> FormationFile() {
-  std::vector<std::uint8_t> b(200 * 256, 0);
+// Where the battle set-up puts enemy slot s of a formation: slots 0-4 at
+// x from a base x, y = s x row step, for the formations its table lists;
+// slot 5, and every slot of another formation, at (0, 0).
+struct Layout {
+  int baseX, rowStep;
+  bool mirrored;
+};
+bool FormationLayout(int f, Layout& out) {
+  switch (f) {
+    case 0: case 16: case 64: case 66: case 80: case 81: out = {231, 81, false}; return true;
+    case 17: case 32: case 33: case 48: case 49: out = {231, 81, true}; return true;
+    case 2: case 18: case 34: case 50: case 65: out = {231, 282, false}; return true;
+    case 1: case 3: out = {132, 282, false}; return true;
+    default: return false;
+  }
+}
+constexpr int kScreenWidth = 1280;
+constexpr int kWindowsTop = 576;  // the battle windows cover the screen below
+
+bool Refuse(int formation, int slot, const std::string& why) {
+  std::fprintf(stderr, "make_demo_data: formation %d slot %d: %s\n", formation, slot, why.c_str());
+  return false;
+}
+
+// Writes one formation: every monster with its look, each in a slot where
+// the layout shows its picture (three times its cell) wholly above the
+// battle windows.
+bool PutFormation(std::vector<std::uint8_t>& b, const Formation& f, const std::map<int, int>& lookOf) {
+  const int k = f.number;
+  const std::size_t r = 256 * static_cast<std::size_t>(k);
   const auto& looks = DemoMonsterLooks();
-  auto put = [&](int k, const int* ids, const int* lookIdx, int kind, bool humanoid) {
-    std::size_t r = 256 * static_cast<std::size_t>(k);
-    int filled = 0;
-    for (int s = 0; s < 6; ++s) {
-      if (ids[s] == 0) continue;
-      int picture = kDemoHumanoidPicture, size = 0, quadrant = 0, variant = 0;
-      if (!humanoid && !looks.empty()) {
-        const DemoMonsterLook& l = looks[static_cast<std::size_t>(lookIdx[filled]) % looks.size()];
-        picture = l.picture;
-        size = l.sizeType;
-        quadrant = l.quadrant;
-        variant = l.variant;
-      }
-      ++filled;
-      PutI16(b, r + 2 * s, ids[s]);
-      PutI16(b, r + 16 + 2 * s, picture);
-      PutI16(b, r + 32 + 2 * s, size);
-      PutI16(b, r + 48 + 2 * s, quadrant);
-      PutI16(b, r + 64 + 2 * s, variant);
+  Layout layout{};
+  const bool listed = FormationLayout(k, layout);
+  for (int s = 0; s < 6; ++s) {
+    if (f.ids[s] == 0) continue;
+    auto look = lookOf.find(f.ids[s]);
+    if (look == lookOf.end()) return Refuse(k, s, "monster " + std::to_string(f.ids[s]) + " has no look");
+    const bool person = look->second == kDemoPersonLook;
+    if (person != (f.kind == 1)) return Refuse(k, s, "a person only in a humanoid formation, and only a person there");
+    int picture = kDemoHumanoidPicture, size = 0, quadrant = 0, variant = 0;
+    if (!person) {
+      const DemoMonsterLook& l = looks[static_cast<std::size_t>(look->second)];
+      picture = l.picture;
+      size = l.sizeType;
+      quadrant = l.quadrant;
+      variant = l.variant;
     }
-    PutI16(b, r + 80, kind);
-  };
-  int k = 0;
-  for (const Group& g : kGroups) put(k++, g.ids, g.looks, g.kind, false);
-  // The caves' and the tower's groups (base formations 16, 32, 48 and 64,
-  // three each): the same monsters in larger numbers deeper in.
-  for (int base = 16; base <= 64; base += 16)
-    for (int i = 0; i < 3; ++i) {
-      const Group& g = kGroups[(base / 16 + i + 2) % 10];
-      put(base + i, g.ids, g.looks, g.kind, false);
+    int x = 0, y = 0;
+    if (listed && s <= 4) {
+      x = layout.baseX + ((s % 2 == 1) != layout.mirrored ? 207 : 0) - 48 * s;
+      y = layout.rowStep * s;
     }
-  const int shadowMan[6] = {81, 0, 0, 0, 0, 0};
-  const int none[6] = {0, 0, 0, 0, 0, 0};
-  put(kDemoFormationFirstBoss, shadowMan, none, 1, true);
-  const int dragon[6] = {82, 0, 0, 0, 0, 0};
-  const int dragonLook[6] = {9, 0, 0, 0, 0, 0};
-  put(kDemoFormationFirstBoss + 1, dragon, dragonLook, 2, false);
-  return b;
+    const int w = 3 * (size % 2 ? 128 : 64), h = 3 * (size / 2 ? 160 : 80);
+    if (x < 0 || x + w > kScreenWidth || y + h > kWindowsTop)
+      return Refuse(k, s, "the monster at (" + std::to_string(x) + ", " + std::to_string(y) + ") is not wholly in sight");
+    PutI16(b, r + 2 * s, f.ids[s]);
+    PutI16(b, r + 16 + 2 * s, picture);
+    PutI16(b, r + 32 + 2 * s, size);
+    PutI16(b, r + 48 + 2 * s, quadrant);
+    PutI16(b, r + 64 + 2 * s, variant);
+  }
+  PutI16(b, r + 80, f.kind);
+  return true;
+}
+
+bool FormationFile(std::vector<std::uint8_t>& b) {
+  b.assign(200 * 256, 0);
+  std::vector<DemoMonster> monsters;
+  if (!ReadDemoMonsters(monsters)) return false;
+  std::map<int, int> lookOf;
+  for (const DemoMonster& m : monsters) lookOf[m.id] = m.look;
+  for (const Formation& f : kFormations)
+    if (!PutFormation(b, f, lookOf)) return false;
+  return true;
 }
 
 // --- start statistics ------------------------------------------------------
@@ -158,8 +199,19 @@ bool BuildDemoMaps(const std::string& dataDir) {
 
   std::vector<std::u16string> mapPictures;
   for (int e = 160; e <= 183; ++e) mapPictures.push_back(DemoMapPictureName(e));
-  const std::vector<std::uint8_t> formations = FormationFile();
+  std::vector<std::uint8_t> formations;
+  if (!FormationFile(formations)) return false;
   for (const DemoMap& m : BuildDemoWorld()) {
+    // Every drawn cell names a tile of its layer's sheet: a torch or a lamp's
+    // light put on a layer drawn over the figures would show another tile there.
+    for (int layer = 0; layer <= 16; ++layer)
+      for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+          if (const std::uint16_t v = m.at(layer, x, y); v != 0 && !DemoTileDrawn(layer, v)) {
+            std::fprintf(stderr, "make_demo_data: map %d layer %d (%d, %d): tile %04X is not on that layer's sheet\n",
+                         m.number, layer, x, y, static_cast<unsigned>(v));
+            return false;
+          }
     const std::string n = std::to_string(m.number);
     const std::u16string n16(n.begin(), n.end());
     std::vector<std::u16string> list = {u"scn\\m" + n16 + u"l.dat"};

@@ -14,6 +14,7 @@
 
 #include "platform/Text16.h"
 #include "tools/lib/DemoJobs.h"
+#include "world/Tables.h"
 
 namespace {
 
@@ -305,6 +306,105 @@ Look PersonLook(int id) {
   return l;
 }
 
+// The people of the demo who are met, each with a look of their own: the
+// party (40-44) as PersonLook draws them, and everyone the maps show, chosen
+// so that no two of them, and none of them and a party member, look alike.
+// Ids below 48 are characters (their face, field and battle sheets share the
+// look); the ids from 100 are people without a name.
+constexpr int kStatueLook = 100;
+constexpr int kShopHelperLook = 101;
+constexpr int kVillagerLook = 102;
+constexpr int kDisplayLook = 103;
+
+Look MadeLook(Colour hair, Colour outfit, int style, int skin) {
+  static constexpr Colour kSkin[] = {Rgb(252, 216, 180), Rgb(230, 180, 140), Rgb(176, 120, 84)};
+  Look l;
+  l.hair = hair;
+  l.outfit = outfit;
+  l.trim = Mix(outfit, kWhite, 0.45);
+  l.skin = kSkin[skin];
+  l.legs = Shade(outfit, 0.55);
+  l.boots = Rgb(90, 60, 40);
+  l.hairStyle = style;
+  return l;
+}
+
+const std::map<int, Look>& MetPeople() {
+  static const std::map<int, Look> people = [] {
+    constexpr Colour brown = Rgb(92, 56, 32), blond = Rgb(236, 200, 96), black = Rgb(40, 36, 48);
+    constexpr Colour red = Rgb(196, 72, 48), blue = Rgb(120, 160, 220), white = Rgb(230, 230, 236);
+    constexpr Colour green = Rgb(60, 120, 70);
+    constexpr Colour cBlue = Rgb(52, 96, 180), cRed = Rgb(180, 48, 56), cGreen = Rgb(60, 140, 80);
+    constexpr Colour cGold = Rgb(200, 160, 60), cViolet = Rgb(120, 70, 150), cCream = Rgb(220, 220, 210);
+    constexpr Colour cGrey = Rgb(90, 90, 100), cOrange = Rgb(200, 110, 40), cTeal = Rgb(40, 130, 140);
+    std::map<int, Look> m;
+    for (int c = 40; c <= 44; ++c) m[c] = PersonLook(c);
+    m[0] = MadeLook(white, cGreen, 0, 1);     // the elder
+    m[1] = MadeLook(brown, cOrange, 1, 0);    // the innkeeper
+    m[2] = MadeLook(black, cCream, 0, 0);     // the item-shop keeper
+    m[3] = MadeLook(black, cRed, 0, 2);       // the weaponsmith
+    m[4] = MadeLook(blond, cViolet, 1, 0);    // the armourer
+    m[5] = MadeLook(brown, cGrey, 0, 1);      // the gatekeeper
+    m[7] = MadeLook(black, cOrange, 2, 1);    // the boy looking for his dog
+    m[9] = MadeLook(green, cCream, 1, 0);     // the herbalist
+    m[10] = MadeLook(blond, cCream, 3, 0);    // the priestess
+    m[12] = MadeLook(brown, cBlue, 2, 0);     // the boy of the square
+    m[14] = MadeLook(white, cOrange, 1, 1);   // the old woman
+    m[15] = MadeLook(black, cGold, 0, 1);     // the merchant
+    m[16] = MadeLook(blue, cGrey, 0, 0);      // the soldier
+    m[18] = MadeLook(blue, cViolet, 0, 1);    // the scholar
+    m[33] = MadeLook(black, Rgb(54, 46, 66), 3, 2);  // the shadow man, hooded in black
+    m[46] = MadeLook(white, cGold, 1, 2);     // the old guardian
+    m[kStatueLook] = MadeLook(Rgb(150, 150, 156), Rgb(130, 130, 136), 0, 1);
+    m[kStatueLook].skin = Rgb(170, 170, 176);
+    m[kStatueLook].legs = m[kStatueLook].boots = Rgb(120, 120, 126);
+    m[kShopHelperLook] = MadeLook(red, cGreen, 0, 0);
+    m[kVillagerLook] = MadeLook(brown, cTeal, 1, 1);
+    m[kDisplayLook] = MadeLook(green, cRed, 0, 0);
+    return m;
+  }();
+  return people;
+}
+
+// A character's look: the one of MetPeople, else PersonLook's.
+Look CharacterLook(int c) {
+  auto it = MetPeople().find(c);
+  return it != MetPeople().end() ? it->second : PersonLook(c);
+}
+
+bool SameLook(const Look& a, const Look& b) {
+  return a.hair == b.hair && a.outfit == b.outfit && a.hairStyle == b.hairStyle;
+}
+
+// Who the field sheets that the maps and the story use show (sheet number:
+// texture slot 184 + sheet / 2, its left half for even sheets).
+struct SheetPerson {
+  int sheet, person;
+};
+constexpr SheetPerson kSheetPeople[] = {
+    {2, 9},    {4, 12},  {6, 14},   {8, 7},    {86, 5},   {15, 0},   {10, 1},
+    {12, 3},   {14, 4},  {128, kShopHelperLook}, {64, kDisplayLook}, {67, kVillagerLook},
+    {74, 15},  {16, 10}, {18, 0},   {20, 16},  {22, 18},  {24, 2},   {26, 43},
+    {28, 44},  {120, 33}, {130, 46}, {132, kStatueLook},
+};
+
+// People of the common list nobody is given: NPC picture k holds looks
+// 48 + 2k and 49 + 2k.
+Look NpcLook(int k, int half) { return PersonLook(48 + 2 * k + half); }
+
+// The person a sheet shows: its own, or the common list's NPC picture's.
+Look SheetLook(int sheet) {
+  for (const SheetPerson& p : kSheetPeople)
+    if (p.sheet == sheet) return CharacterLook(p.person);
+  const int slot = 184 + sheet / 2;
+  return NpcLook((slot - 185) % kDemoNpcPictureCount, sheet % 2);
+}
+bool SlotHasItsOwnPeople(int slot) {
+  for (const SheetPerson& p : kSheetPeople)
+    if (184 + p.sheet / 2 == slot) return true;
+  return false;
+}
+
 // A person standing in a 32 x 80 cell at (cx - 16, y0), feet on its bottom
 // rows. view 0 front, 1 back, 2 side (facing left); shift moves the head
 // for the diagonal facings; step -2..2 is the walk phase.
@@ -393,6 +493,33 @@ void DrawFieldSheet(Canvas& cv, int x0, const Look& l) {
     }
 }
 
+// The chests' field sheet in the 256 x 480 half at x0: a chest on the tile
+// the object stands on (the sprite is drawn three times enlarged with its
+// cell's row 77 on the tile's bottom edge, 15 pixels lower without a
+// shadow: the tile is the cell's 16 x 16 square at (0, 56)); closed on the
+// standing frame of every facing (frame 4), open on frame 0, which an
+// opened chest's page shows.
+void DrawChestSheet(Canvas& cv, int x0) {
+  const Colour wood = Rgb(150, 95, 45), woodD = Rgb(100, 60, 30), gold = Rgb(240, 200, 70);
+  for (int d = 0; d < 8; ++d)
+    for (int open = 0; open <= 1; ++open) {
+      const int n = 10 * d + (open ? 0 : 4);
+      const int x = x0 + 16 * (n % 16), y = 80 * (n / 16) + 56;
+      cv.Clip(x, y, 16, 16);
+      if (open) {
+        cv.Rect(x + 2, y + 1, 12, 5, woodD);            // the lid, thrown back
+        cv.Rect(x + 2, y + 6, 12, 8, wood);
+        cv.Rect(x + 3, y + 6, 10, 3, Rgb(40, 24, 16));  // empty inside
+      } else {
+        cv.Rect(x + 2, y + 5, 12, 9, wood);
+        cv.Rect(x + 2, y + 8, 12, 1, woodD);
+        cv.Rect(x + 7, y + 7, 2, 3, gold);
+      }
+      cv.Outline(x, y, 16, 16, kInk);
+      cv.ClearClip();
+    }
+}
+
 // Battle poses (the figure faces left, toward the enemies).
 struct Pose {
   double lean = 0;       // upper body forward (+) or back (-), pixels
@@ -403,6 +530,10 @@ struct Pose {
   bool lying = false;
   bool eyesShut = false;
   int lift = 0;  // whole figure raised (jumps)
+  // The front hand at (handX, handY) of the 64 x 80 cell instead of at the
+  // end of an arm of the usual length at angle `arm`.
+  bool reach = false;
+  double handX = 0, handY = 0;
 };
 
 void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
@@ -440,10 +571,16 @@ void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
   }
   const double hx = cx - p.lean, hy = top - 9;
   const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
-  cv.Ellipse(hx + 3, hy - 1, 8.5, 8.5, l.hair);
-  cv.Ellipse(hx, hy, 8, 8, l.skin);
-  cv.Ellipse(hx + 2, hy - 4, 8.5, 5.5, l.hair);
-  cv.Ellipse(hx + 5, hy, 4.5, 6.5, l.hair);
+  if (l.hairStyle == 3) {
+    // The hood, as the field sheet and the face draw it, the face in front.
+    cv.Ellipse(hx + 1, hy - 1, 10, 10, Shade(l.outfit, 0.7));
+    cv.Ellipse(hx - 2, hy + 1, 6.5, 6.5, l.skin);
+  } else {
+    cv.Ellipse(hx + 3, hy - 1, 8.5, 8.5, l.hair);
+    cv.Ellipse(hx, hy, 8, 8, l.skin);
+    cv.Ellipse(hx + 2, hy - 4, 8.5, 5.5, l.hair);
+    cv.Ellipse(hx + 5, hy, 4.5, 6.5, l.hair);
+  }
   if (l.hairStyle == 2)
     for (int k = 0; k < 3; ++k) cv.Triangle(hx - 4 + 5 * k, hy - 7, hx + 1 + 5 * k, hy - 7, hx + 6 * k - 1, hy - 14, l.hair);
   if (l.hairStyle == 1) cv.Rect(ix + 3, iy, 5, 14, l.hair);
@@ -451,7 +588,13 @@ void DrawFighter(Canvas& cv, int cx, int y0, const Look& l, const Pose& p) {
     cv.Rect(ix - 5, iy + 2, 3, 1, kInk);
   else
     cv.Rect(ix - 5, iy + 1, 2, 3, kInk);
-  drawArm(p.arm, arm);
+  if (p.reach) {
+    const double ex = cx - 32 + p.handX, ey = y0 + p.handY;
+    cv.Line(sx, sy, ex, ey, 3.4, arm);
+    cv.Ellipse(ex, ey, 2.4, 2.4, l.skin);
+  } else {
+    drawArm(p.arm, arm);
+  }
 }
 
 enum class PoseKind { Stand, Step, Swing0, Swing1, Swing2, Swing3, Thrust0, Thrust1, Thrust2, Thrust3,
@@ -496,11 +639,63 @@ Pose MakePose(PoseKind k) {
   return p;
 }
 
-// One pose into a sheet cell of width w (32, 64 or 80) at (x, y).
-void DrawPoseCell(Canvas& cv, int x, int y, int w, const Look& l, PoseKind k) {
+// A swung weapon is drawn upright in its cell with the grip here; the
+// renderer turns the cell about its centre at the swing's offset and angle
+// of each phase, so this point is where the hand holding it must be.
+constexpr double kGripX = 22, kGripY = 76;
+
+// The hand on a swung weapon's grip in phase `phase` of the swing, in the
+// 64 x 80 body cell, by the party pose tables' row (the character id; an
+// enemy's tables mirror row 0 for slot 0, and its sheet is drawn mirrored).
+struct HandPoint {
+  double x, y;
+};
+HandPoint SwingHand(int row, int phase) {
+  static const CharacterCellTables tables = [] {
+    CharacterCellTables t{};
+    FillCharacterCellTables(t);
+    return t;
+  }();
+  const double a = tables.PartyWeaponAngles[phase] * kPi / 128;
+  const double dx = kGripX - 16, dy = kGripY - 40;  // from the cell centre, the pivot
+  const double cx = tables.PartyPose[0][row][phase] + 16, cy = tables.PartyPose[1][row][phase] + 40;
+  return {cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a)};
+}
+
+// A swing pose whose hand holds the grip: the body leans, crouches or leaps
+// (the strike's top may be above the head) until the hand is in reach.
+Pose SwingPose(int row, int phase) {
+  const HandPoint h = SwingHand(row, phase);
+  Pose best;
+  double bestCost = 1e9;
+  for (int lean = -6; lean <= 8; ++lean)
+    for (int lift = 0; lift <= 30; ++lift)
+      for (int crouch = 0; crouch <= 6; ++crouch) {
+        const double sx = 32 - lean * 0.5, sy = 47 + crouch - lift;
+        const double over = std::max(0.0, std::hypot(h.x - sx, h.y - sy) - 15);
+        const double cost = 100 * over + lift + std::abs(lean) + 0.5 * crouch;
+        if (cost >= bestCost) continue;
+        bestCost = cost;
+        best = Pose{};
+        best.lean = lean;
+        best.lift = lift;
+        best.crouch = crouch;
+        best.spread = 2;
+      }
+  best.reach = true;
+  best.handX = h.x;
+  best.handY = h.y;
+  best.backArm = 40;
+  return best;
+}
+
+// One pose into a sheet cell of width w (32, 64 or 80) at (x, y); the
+// swing poses hold the grip of the weapon that pose-table row swings.
+void DrawPoseCell(Canvas& cv, int x, int y, int w, const Look& l, PoseKind k, int row) {
   cv.Clip(x, y, w, 80);
   const int cx = k == PoseKind::Dead ? x + 40 : x + w / 2;
-  DrawFighter(cv, cx, y, l, MakePose(k));
+  const int swing = k == PoseKind::Swing0 ? 0 : k == PoseKind::Swing1 ? 4 : k == PoseKind::Swing2 ? 5 : k == PoseKind::Swing3 ? 6 : -1;
+  DrawFighter(cv, cx, y, l, swing >= 0 ? SwingPose(row, swing) : MakePose(k));
   if (k == PoseKind::Stone)
     cv.Map(x, y, w, 80, [](Colour c) {
       const int g = (R(c) * 3 + G(c) * 5 + B(c) * 2) / 10;
@@ -511,8 +706,9 @@ void DrawPoseCell(Canvas& cv, int x, int y, int w, const Look& l, PoseKind k) {
 }
 
 // The battle sheet: the pose cells the battle reads (64 x 80 cells on rows
-// 0, 80, 160 and 416; 32 x 80 cells on rows 256 and 336).
-void DrawBattleSheet(Canvas& cv, const Look& l) {
+// 0, 80, 160 and 416; 32 x 80 cells on rows 256 and 336), the swing poses
+// for pose-table row `row`.
+void DrawBattleSheet(Canvas& cv, const Look& l, int row) {
   using P = PoseKind;
   struct Cell {
     int x, y, w;
@@ -530,9 +726,9 @@ void DrawBattleSheet(Canvas& cv, const Look& l) {
       {352, 336, 32, P::Stand},  {384, 336, 64, P::Punch0},  {448, 336, 64, P::Punch1}, {384, 416, 64, P::Release},
       {448, 416, 64, P::Victory}, {0, 416, 64, P::Stand},
   };
-  for (const Cell& c : kCells) DrawPoseCell(cv, c.x, c.y, c.w, l, c.k);
+  for (const Cell& c : kCells) DrawPoseCell(cv, c.x, c.y, c.w, l, c.k, row);
   // The lying figure is 80 wide and runs into the unused cell beside it.
-  DrawPoseCell(cv, 128, 0, 80, l, P::Dead);
+  DrawPoseCell(cv, 128, 0, 80, l, P::Dead, row);
 }
 
 // A face: a 32 x 80 portrait (shown three times enlarged).
@@ -756,7 +952,8 @@ Canvas DrawInterfaceSheet() {
 // Weapon sheet (slot 121) and hit marks (slot 125): 32 x 80 cells in
 // 256 x 256 quadrants (8 columns, 3 rows each). Weapon picture number n is
 // column n mod 8 of row n / 8, rows 3-5 in quadrant 1 and 6-8 in quadrant 2.
-// The grip sits at the cell centre (the pivot of the drawn quad).
+// A swung weapon's grip sits at (kGripX, kGripY), where the swing poses put
+// the hand; spears and bows are held at the cell centre.
 
 int CellX(int n) { return 32 * (n % 8) + (n / 8 >= 3 && n / 8 < 6 ? 256 : 0); }
 int CellY(int n) {
@@ -792,24 +989,31 @@ Canvas DrawWeaponSheet() {
       cv.Line(cx, cy + 30, cx, cy - 22, 2.5, wood);
       cv.Triangle(cx - 4, cy - 20, cx + 4, cy - 20, cx, cy - 36, metal);
       cv.Rect(ix - 3, iy - 20, 6, 2, gold);
-    } else if (n >= 16 && n < 24) {
-      // Axes.
-      cv.Ellipse(cx - 5, cy - 22, 7, 8, metal);
-      cv.Rect(ix - 1, iy - 30, 6, 16, kClear);
-      cv.Line(cx, cy + 6, cx, cy - 26, 2.5, wood);
-    } else if (n >= 24 && n < 32) {
-      // Staves and maces.
-      cv.Line(cx, cy + 6, cx, cy - 24, 2.5, wood);
-      cv.Ellipse(cx, cy - 27, 5, 5, metal);
-      cv.Ellipse(cx - 1.5, cy - 28.5, 1.5, 1.5, kWhite);
     } else {
-      // Swords and everything else swung.
-      const int len = 22 + (n % 3) * 4;
-      cv.Rect(ix - 2, iy - len, 4, len - 2, metal);
-      cv.Triangle(cx - 2, cy - len, cx + 2, cy - len, cx, cy - len - 5, metal);
-      cv.Rect(ix - 1, iy - len, 1, len - 3, Mix(metal, kWhite, 0.6));
-      cv.Rect(ix - 6, iy - 3, 12, 3, gold);
-      cv.Rect(ix - 1, iy, 3, 7, grip);
+      // Swung weapons stand upright on their grip at (kGripX, kGripY).
+      const double gx = x + kGripX, gy = y + kGripY;
+      const int igx = static_cast<int>(gx), igy = static_cast<int>(gy);
+      if (n >= 16 && n < 24) {
+        // Axes: a haft with the head at its top, the edge forward (left).
+        cv.Line(gx, gy + 3, gx, gy - 42, 2.5, wood);
+        cv.Triangle(gx, gy - 40, gx - 11, gy - 47, gx - 11, gy - 27, metal);
+        cv.Triangle(gx, gy - 40, gx, gy - 32, gx - 11, gy - 27, metal);
+        cv.Line(gx - 11, gy - 46, gx - 11, gy - 28, 1.5, Mix(metal, kWhite, 0.6));
+      } else if (n >= 24 && n < 32) {
+        // Staves and maces.
+        cv.Line(gx, gy + 3, gx, gy - 44, 2.5, wood);
+        cv.Ellipse(gx, gy - 47, 5, 5, metal);
+        cv.Ellipse(gx - 1.5, gy - 48.5, 1.5, 1.5, kWhite);
+      } else {
+        // Swords and everything else: grip, guard, blade.
+        const int len = 30 + (n % 3) * 5;
+        cv.Rect(igx - 1, igy - 4, 3, 8, grip);
+        cv.Rect(igx - 2, igy + 3, 5, 2, gold);
+        cv.Rect(igx - 6, igy - 7, 13, 3, gold);
+        cv.Rect(igx - 2, igy - 7 - len, 5, len, metal);
+        cv.Triangle(gx - 2, gy - 7 - len, gx + 3, gy - 7 - len, gx + 0.5, gy - 13 - len, metal);
+        cv.Rect(igx, igy - 6 - len, 1, len - 2, Mix(metal, kWhite, 0.6));
+      }
     }
     cv.Outline(x, y, 32, 80, kInk);
     cv.ClearClip();
@@ -1002,6 +1206,14 @@ std::vector<TileDef> TileDefs() {
     c.Rect(x, y + 4 + (f == 1 || f == 2), 16, 1, kWhite);
   }, 4);
   add(1, kTileRapids, water(Rgb(80, 140, 230), kWhite), 4);
+  // A torch on a wall, drawn under whoever walks in front of the wall.
+  add(1, kTileWallTorch, [](Canvas& c, int x, int y, Noise&) {
+    static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};
+    const int f = (x / 16) % 4;
+    c.Rect(x + 7, y + 9, 2, 7, Rgb(110, 70, 40));
+    c.Ellipse(x + 7.5, y + 7 - kLift[f], kWide[f], kTall[f], Rgb(255, 140, 40));
+    c.Ellipse(x + 7.5 + (f == 3) - (f == 1), y + 8 - kLift[f], 1.5, 2, Rgb(255, 240, 150));
+  }, 4);
   // Slot 162: things on the ground.
   add(2, kTileWall, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, stone, stoneD, 4); });
   add(2, kTileWallTop, [=](Canvas& c, int x, int y, Noise&) {
@@ -1093,6 +1305,8 @@ std::vector<TileDef> TileDefs() {
       for (int i = 0; i < 16; ++i)
         if ((i + j) % 2 == 0 || j < 8) c.Put(x + i, y + j, Rgb(10, 10, 30));
   });
+  // A lamp's light on the ground, under the figures that stand in it.
+  add(3, kTileGroundLight, [](Canvas& c, int x, int y, Noise&) { c.Ellipse(x + 7.5, y + 7.5, 8, 8, Rgb(255, 230, 150)); });
   // Slot 164: over the figures.
   add(4, kTileTreeTop, [](Canvas& c, int x, int y, Noise& n) {
     c.Ellipse(x + 7.5, y + 8, 8, 8, Rgb(50, 120, 50));
@@ -1113,13 +1327,6 @@ std::vector<TileDef> TileDefs() {
     c.Rect(x + 7, y + 12, 2, 4, Rgb(60, 60, 70));
   });
   // Slot 165: animated over the figures.
-  add(5, kTileTorch, [](Canvas& c, int x, int y, Noise&) {
-    static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};
-    const int f = (x / 16) % 4;
-    c.Rect(x + 7, y + 9, 2, 7, Rgb(110, 70, 40));
-    c.Ellipse(x + 7.5, y + 7 - kLift[f], kWide[f], kTall[f], Rgb(255, 140, 40));
-    c.Ellipse(x + 7.5 + (f == 3) - (f == 1), y + 8 - kLift[f], 1.5, 2, Rgb(255, 240, 150));
-  }, 4);
   add(5, kTileFountain, [](Canvas& c, int x, int y, Noise&) {
     const int f = (x / 16) % 4;
     for (int k = 0; k < 4; ++k) c.Ellipse(x + 3 + 3 * k, y + 4 + (f + k) % 4 * 2, 1.2, 1.2, Rgb(200, 230, 255));
@@ -1143,7 +1350,6 @@ std::vector<TileDef> TileDefs() {
   });
   // Slot 167: light and mist (drawn half transparent).
   add(7, kTileMist, [](Canvas& c, int x, int y, Noise&) { c.Rect(x, y, 16, 16, Rgb(230, 236, 250)); });
-  add(7, kTileLight, [](Canvas& c, int x, int y, Noise&) { c.Ellipse(x + 7.5, y + 7.5, 8, 8, Rgb(255, 230, 150)); });
   return t;
 }
 
@@ -1169,19 +1375,28 @@ Canvas DrawTileSheet(int sheet) {
 // ---------------------------------------------------------------------------
 // Battle backgrounds (slots 280-295): one 432 x 256 cell at (0, 0).
 
+// The battle backgrounds by index (the index of the map's settings): 0 the
+// town's outskirts, 1 the forest (the forest, the fields round it and the
+// snowfield fight here), 2 a cave (the caves, the shadow man's hall
+// included), 3 the tower's hall; 4-7 variations, 8-15 the same by night.
+struct BackgroundScene {
+  Colour skyTop, skyLow, far, ground, groundFar;
+  int kind;  // 0 hills, 1 trees, 2 cave, 3 pillars
+  const char* what;
+};
+constexpr BackgroundScene kBackgroundScenes[8] = {
+    {Rgb(110, 170, 240), Rgb(210, 230, 250), Rgb(120, 160, 120), Rgb(110, 170, 80), Rgb(150, 190, 110), 0, "town"},
+    {Rgb(60, 100, 80), Rgb(120, 170, 130), Rgb(40, 90, 50), Rgb(70, 120, 60), Rgb(90, 140, 80), 1, "forest"},
+    {Rgb(30, 24, 30), Rgb(70, 60, 60), Rgb(60, 50, 48), Rgb(90, 80, 72), Rgb(70, 62, 56), 2, "cave"},
+    {Rgb(40, 30, 50), Rgb(90, 70, 90), Rgb(110, 100, 120), Rgb(120, 110, 120), Rgb(100, 90, 100), 3, "tower"},
+    {Rgb(230, 150, 90), Rgb(250, 220, 160), Rgb(190, 140, 100), Rgb(220, 190, 130), Rgb(235, 210, 160), 0, "hills"},
+    {Rgb(20, 24, 60), Rgb(60, 70, 120), Rgb(40, 50, 80), Rgb(60, 80, 70), Rgb(80, 100, 90), 1, "forest"},
+    {Rgb(180, 200, 230), Rgb(240, 245, 255), Rgb(200, 210, 230), Rgb(236, 240, 250), Rgb(220, 228, 240), 0, "snow"},
+    {Rgb(70, 130, 220), Rgb(190, 220, 250), Rgb(120, 130, 170), Rgb(140, 180, 90), Rgb(170, 200, 120), 0, "plains"},
+};
+
 Canvas DrawBattleBackground(int n) {
-  struct Scene { Colour skyTop, skyLow, far, ground, groundFar; int kind; };  // kind 0 hills, 1 trees, 2 cave, 3 pillars
-  static constexpr Scene kScenes[8] = {
-      {Rgb(110, 170, 240), Rgb(210, 230, 250), Rgb(120, 160, 120), Rgb(110, 170, 80), Rgb(150, 190, 110), 0},
-      {Rgb(70, 130, 220), Rgb(190, 220, 250), Rgb(120, 130, 170), Rgb(140, 180, 90), Rgb(170, 200, 120), 0},
-      {Rgb(60, 100, 80), Rgb(120, 170, 130), Rgb(40, 90, 50), Rgb(70, 120, 60), Rgb(90, 140, 80), 1},
-      {Rgb(30, 24, 30), Rgb(70, 60, 60), Rgb(60, 50, 48), Rgb(90, 80, 72), Rgb(70, 62, 56), 2},
-      {Rgb(230, 150, 90), Rgb(250, 220, 160), Rgb(190, 140, 100), Rgb(220, 190, 130), Rgb(235, 210, 160), 0},
-      {Rgb(20, 24, 60), Rgb(60, 70, 120), Rgb(40, 50, 80), Rgb(60, 80, 70), Rgb(80, 100, 90), 1},
-      {Rgb(180, 200, 230), Rgb(240, 245, 255), Rgb(200, 210, 230), Rgb(236, 240, 250), Rgb(220, 228, 240), 0},
-      {Rgb(40, 30, 50), Rgb(90, 70, 90), Rgb(110, 100, 120), Rgb(120, 110, 120), Rgb(100, 90, 100), 3},
-  };
-  const Scene& s = kScenes[n % 8];
+  const BackgroundScene& s = kBackgroundScenes[n % 8];
   const bool night = n >= 8;
   Canvas cv(kWidth, 256);
   cv.Clip(0, 0, 432, 256);  // the battle reads this cell only
@@ -1469,7 +1684,7 @@ Canvas DrawPictureScene() {
   }
   // The party watching the sun.
   for (int k = 0; k < 4; ++k) {
-    Look l = PersonLook(k);
+    Look l = CharacterLook(40 + k);
     const int cx = 150 + k * 36;
     cv.Clip(cx - 16, 150, 32, 80);
     DrawWalker(cv, cx, 150, l, 1, 0, 0);
@@ -1482,9 +1697,6 @@ Canvas DrawPictureScene() {
 
 // ---------------------------------------------------------------------------
 // Names.
-
-// People of the common list: NPC picture k holds looks 48 + 2k and 49 + 2k.
-Look NpcLook(int k, int half) { return PersonLook(48 + 2 * k + half); }
 
 const std::vector<std::u16string>& NameTable() {
   static const std::vector<std::u16string> table = [] {
@@ -1503,7 +1715,10 @@ const std::vector<std::u16string>& NameTable() {
     t[129] = u"grp\\effect.png";
     t[131] = u"grp\\face.png";
     for (int k = 0; k < 8; ++k) t[160 + k] = kDemoTileSheets[k];
-    for (int e = 185; e < 280; ++e) t[e] = DemoNpcPicture((e - 185) % kDemoNpcPictureCount);
+    for (int e = 185; e < 280; ++e)
+      t[e] = SlotHasItsOwnPeople(e) ? DemoNumberedName(u"grp\\sht", e, u".png")
+                                    : DemoNpcPicture((e - 185) % kDemoNpcPictureCount);
+    t[184 + kDemoChestSheet / 2] = u"grp\\chest.png";
     for (int b = 0; b < 16; ++b) t[280 + b] = DemoBattleBackground(b);
     for (int p = 0; p < kDemoMonsterSheetCount; ++p) t[296 + p] = DemoMonsterSheet(p);
     t[296 + kDemoHumanoidPicture] = DemoHumanoidSheet();
@@ -1521,14 +1736,27 @@ std::u16string DemoBattleBackground(int n) { return DemoNumberedName(u"grp\\bg",
 std::u16string DemoMonsterSheet(int p) { return DemoNumberedName(u"grp\\mon", p, u".png"); }
 std::u16string DemoHumanoidSheet() { return DemoNumberedName(u"grp\\mon", kDemoHumanoidPicture, u".png"); }
 
+bool DemoTileDrawn(int layer, std::uint16_t value) {
+  static constexpr int kSheetOfLayer[17] = {0, 1, 3, 2, 0, 1, 3, 2, 3, 3, 4, 5, 7, 6, 7, 7, 7};
+  if (layer < 0 || layer > 16) return false;
+  static const std::vector<TileDef> defs = TileDefs();
+  for (const TileDef& d : defs)
+    if (d.sheet == kSheetOfLayer[layer] && d.value == value) return true;
+  return false;
+}
+
+const char* DemoBattleBackgroundScene(int n) { return n >= 0 && n < 16 ? kBackgroundScenes[n % 8].what : ""; }
+
 const std::vector<DemoMonsterLook>& DemoMonsterLooks() {
   static const std::vector<DemoMonsterLook> looks = [] {
     static constexpr const char* kWhat[10] = {"slime", "bat", "mushroom", "rat", "snake", "wolf", "crab", "ghost", "treant", "dragon"};
     static constexpr int kSize[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
     static constexpr int kVariant[10] = {0, 1, 2, 3, 0, 1, 2, 0, 1, 0};
+    // The colours of SheetColours, sheet by sheet.
+    static constexpr const char* kColour[kDemoMonsterSheetCount] = {"green", "red", "blue", "violet"};
     std::vector<DemoMonsterLook> v;
     for (int p = 0; p < kDemoMonsterSheetCount; ++p)
-      for (int k = 0; k < 10; ++k) v.push_back({p, kSize[k], kSize[k], kVariant[k], kWhat[k]});
+      for (int k = 0; k < 10; ++k) v.push_back({p, kSize[k], kSize[k], kVariant[k], kWhat[k], kColour[p]});
     return v;
   }();
   return looks;
@@ -1554,7 +1782,30 @@ bool WriteDemoFixedNames(const std::string& path, const std::vector<std::u16stri
   return WriteDemoFile(path, bytes);
 }
 
+bool CheckDemoPeople() {
+  const std::map<int, Look>& people = MetPeople();
+  for (auto a = people.begin(); a != people.end(); ++a)
+    for (auto b = std::next(a); b != people.end(); ++b)
+      if (SameLook(a->second, b->second)) {
+        std::fprintf(stderr, "make_demo_data: people %d and %d look alike\n", a->first, b->first);
+        return false;
+      }
+  for (const SheetPerson& p : kSheetPeople)
+    if (!people.count(p.person)) {
+      std::fprintf(stderr, "make_demo_data: sheet %d shows person %d, who has no look of their own\n", p.sheet, p.person);
+      return false;
+    }
+  return true;
+}
+
+int DemoSheetPerson(int sheet) {
+  for (const SheetPerson& p : kSheetPeople)
+    if (p.sheet == sheet) return p.person;
+  return -1;
+}
+
 bool BuildDemoPictures(const std::string& dataDir) {
+  if (!CheckDemoPeople()) return false;
   // One job per picture file; each draws and writes its own canvas.
   std::vector<std::pair<std::u16string, std::function<Canvas()>>> jobs;
   jobs.emplace_back(kDemoNullPicture, [] { return Canvas(kWidth, 16); });
@@ -1568,7 +1819,7 @@ bool BuildDemoPictures(const std::string& dataDir) {
   jobs.emplace_back(u"grp\\effect.png", DrawParticleSheet);
   jobs.emplace_back(u"grp\\face.png", [] {
     Canvas cv(kWidth, 480);
-    for (int c = 0; c < 48; ++c) DrawFace(cv, 32 * (c % 8), 80 * (c / 8), PersonLook(c));
+    for (int c = 0; c < 48; ++c) DrawFace(cv, 32 * (c % 8), 80 * (c / 8), CharacterLook(c));
     return cv;
   });
   for (int c = 0; c < 48; ++c) {
@@ -1577,12 +1828,12 @@ bool BuildDemoPictures(const std::string& dataDir) {
       // 184, whose right half is sheet 1, the sheet the map scripts use to
       // hide an object.
       Canvas cv(kWidth, 480);
-      DrawFieldSheet(cv, 0, PersonLook(c));
+      DrawFieldSheet(cv, 0, CharacterLook(c));
       return cv;
     });
     jobs.emplace_back(DemoBattleSheet(c), [c] {
       Canvas cv(kWidth, kWidth);
-      DrawBattleSheet(cv, PersonLook(c));
+      DrawBattleSheet(cv, CharacterLook(c), c);
       return cv;
     });
   }
@@ -1596,12 +1847,24 @@ bool BuildDemoPictures(const std::string& dataDir) {
   for (int s = 0; s < 8; ++s) jobs.emplace_back(kDemoTileSheets[s], [s] { return DrawTileSheet(s); });
   for (int b = 0; b < 16; ++b) jobs.emplace_back(DemoBattleBackground(b), [b] { return DrawBattleBackground(b); });
   for (int p = 0; p < kDemoMonsterSheetCount; ++p) jobs.emplace_back(DemoMonsterSheet(p), [p] { return DrawMonsterSheet(p); });
+  for (int e = 185; e < 280; ++e)
+    if (SlotHasItsOwnPeople(e))
+      jobs.emplace_back(DemoNumberedName(u"grp\\sht", e, u".png"), [e] {
+        Canvas cv(kWidth, 480);
+        DrawFieldSheet(cv, 0, SheetLook(2 * (e - 184)));
+        DrawFieldSheet(cv, 256, SheetLook(2 * (e - 184) + 1));
+        return cv;
+      });
+  jobs.emplace_back(u"grp\\chest.png", [] {
+    Canvas cv(kWidth, 480);
+    DrawChestSheet(cv, 0);
+    DrawFieldSheet(cv, 256, SheetLook(kDemoChestSheet + 1));
+    return cv;
+  });
+  // The humanoid enemy is the shadow man, the one person the demo fights.
   jobs.emplace_back(DemoHumanoidSheet(), [] {
     Canvas cv(kWidth, kWidth);
-    Look bandit = PersonLook(7);
-    bandit.outfit = Rgb(70, 60, 60);
-    bandit.hairStyle = 3;
-    DrawBattleSheet(cv, bandit);
+    DrawBattleSheet(cv, CharacterLook(33), 0);
     return cv;
   });
 

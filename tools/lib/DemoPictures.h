@@ -78,6 +78,7 @@ enum DemoTile : std::uint16_t {
   kTileLava = 0x000C,
   kTileShore = 0x0010,       // water with a sandy top edge
   kTileRapids = 0x0804,      // rows from 8 animate fast
+  kTileWallTorch = 0x0014,   // a flame on a wall face (layer 5, under the figures)
   // Slot 162, objects on the ground (layers 3, 7).
   kTileWall = 0x0001,        // stone wall face
   kTileWallTop = 0x0002,     // top of a stone wall
@@ -100,13 +101,13 @@ enum DemoTile : std::uint16_t {
   // Slot 163, half-transparent ground shading (layers 2, 6, 8, 9).
   kTileShadow = 0x0001,
   kTileShadowEdge = 0x0002,  // shadow fading downward
+  kTileGroundLight = 0x0003, // a lamp's warm light on the ground
   // Slot 164, over the objects (layer 10).
   kTileTreeTop = 0x0001,
   kTileRoofEdge = 0x0002,    // eaves drawn over walking figures
   kTileArch = 0x0003,
   kTileLampTop = 0x0004,
   // Slot 165, animated over the objects (layer 11): four frames each.
-  kTileTorch = 0x0004,       // a flame
   kTileFountain = 0x0008,
   kTileFastSparkle = 0x0804, // rows from 8 animate fast
   // Slot 166, over the objects (layer 13).
@@ -114,8 +115,11 @@ enum DemoTile : std::uint16_t {
   kTileBanner = 0x0002,
   // Slot 167, half-transparent over the objects (layers 12, 14-16).
   kTileMist = 0x0001,
-  kTileLight = 0x0002,       // warm light pool
 };
+
+// Whether a cell value drawn on map layer 0-16 names a tile of the sheet
+// that layer is drawn from (on the animated layers, the tile's frame 0).
+bool DemoTileDrawn(int layer, std::uint16_t value);
 
 // Field character sheets. Entry 24 + c (c = 0-47) is character c's picture;
 // the leader's goes to slot 184. Each picture holds two sheets side by side
@@ -127,14 +131,28 @@ enum DemoTile : std::uint16_t {
 // Common entries 185-279 name people's pictures in turn (DemoNpcPicture(k)),
 // so every sheet number 2..191 shows a person; even and odd sheets of one
 // picture are two different people.
+// The sheets the maps and the story use show people of their own (picture
+// u"grp\\sht<slot>.png" for their slot): DemoSheetPerson names who, by
+// character id (or an id from 100 for someone without a name); -1 for a
+// sheet nobody is given.
 inline constexpr int kDemoNpcPictureCount = 12;
+// The treasure chests' sheet: closed on every standing frame, open on the
+// frame an opened chest's page shows (picture u"grp\\chest.png", slot 279).
+inline constexpr int kDemoChestSheet = 190;
+int DemoSheetPerson(int sheet);
+// False, with a line on stderr, when two of the people met look alike (the
+// same hair, clothes and hair style) or a sheet shows someone without a look.
+bool CheckDemoPeople();
 std::u16string DemoCharacterPicture(int c);  // u"grp\\chr00.png" .. chr47
 std::u16string DemoBattleSheet(int c);       // entry 72 + c, u"grp\\btl00.png"
 std::u16string DemoNpcPicture(int k);        // k = 0..11, u"grp\\npc00.png"
 
-// Battle backgrounds, entries 280-295 (index 0 town outskirts, 1 plains,
-// 2 forest, 3 cave, then variations): one 432 x 256 cell at (0, 0).
+// Battle backgrounds, entries 280-295 (index 0 town outskirts, 1 forest,
+// 2 cave, 3 the tower's hall, then variations): one 432 x 256 cell at (0, 0).
 std::u16string DemoBattleBackground(int n);  // u"grp\\bg00.png"
+// What background n shows: "town", "forest", "cave", "tower", "hills",
+// "snow" or "plains"; "" outside 0-15.
+const char* DemoBattleBackgroundScene(int n);
 
 // Monster pictures. Picture number p (formation value; texture slot 296 + p)
 // for p = 0..kDemoMonsterSheetCount-1 is a monster sheet; p = 5 (slot 301) is
@@ -153,7 +171,8 @@ struct DemoMonsterLook {
   int sizeType;   // 0-3
   int quadrant;   // = sizeType
   int variant;    // cell variant 0-3
-  const char* what;
+  const char* what;    // the kind drawn: "slime", "bat", ...
+  const char* colour;  // the sheet's colour: "green", "red", "blue", "violet"
 };
 // The 40 monster looks: 10 per sheet, in the order slime, bat, mushroom,
 // rat (size 0, variants 0-3), snake, wolf, crab (size 1, variants 0-2),

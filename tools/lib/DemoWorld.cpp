@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "tools/lib/DemoPictures.h"
 
@@ -12,6 +13,8 @@ constexpr int kGround = 0;
 constexpr int kWater = 1;
 constexpr int kShade = 2;
 constexpr int kThings = 3;
+constexpr int kUnderAnimated = 5;
+constexpr int kUnderLight = 9;
 constexpr int kOver = 10;
 constexpr int kOverAnimated = 11;
 constexpr int kOverBranches = 13;
@@ -84,6 +87,7 @@ class Builder {
     if (blocks) Block(x, y, x, y);
   }
   void Pond(int x0, int y0, int x1, int y1) {
+    Clear(x0 - 1, y0 - 1, x1 + 1, y1 + 1);  // no tree stands in the water or on its sand
     Fill(kGround, x0 - 1, y0 - 1, x1 + 1, y1 + 1, kTileSand);
     Fill(kWater, x0, y0, x1, y1, kTileWater);
     Fill(kWater, x0, y0, x1, y0, kTileShore);
@@ -142,7 +146,7 @@ class Builder {
         }
         if (face) {
           Set(kShade, x, y + 1, kTileShadowEdge);
-          if ((x * 7 + y * 3) % 11 == 0) Set(kOverAnimated, x, y, kTileTorch);
+          if ((x * 7 + y * 3) % 11 == 0) Set(kUnderAnimated, x, y, kTileWallTorch);
         }
       }
   }
@@ -154,6 +158,15 @@ class Builder {
     Fill(kThings, x0, y0, x1, y0 + 1, kTileHouseWall);
     for (int x = x0 + 2; x < x1 - 1; x += 6) Set(kThings, x, y0 + 1, kTileWindow);
     Fill(kShade, x0, y0 + 2, x1, y0 + 2, kTileShadowEdge);
+  }
+  // A counter along row y from x0 to x1, open at the given columns: a keeper
+  // stands behind each opening, the customer steps into it to talk.
+  void Counter(int x0, int x1, int y, std::initializer_list<int> openings) {
+    for (int x = x0; x <= x1; ++x) {
+      bool open = false;
+      for (int o : openings) open = open || x == o || x == o + 1;
+      if (!open) Thing(x, y, kTileTable);
+    }
   }
   void Put(const DemoObject& o) {
     m.objects.push_back(o);
@@ -179,11 +192,9 @@ class Builder {
   void Person(int index, int x, int y, int sheet, int facing, int motion, int eventSwitch = 1) {
     Put({index, x, y, sheet, 0, facing, motion, 1, eventSwitch, 1, 0, 0});
   }
-  // A treasure chest: the chest is drawn on the ground, the object blocks.
-  void Chest(int index, int x, int y) {
-    Thing(x, y, kTileChest, false);
-    Put({index, x, y, 1, 1, 1, 0, 0, 1, 0, 0, 0});
-  }
+  // A treasure chest: the object is the chest (open once its page says so)
+  // and blocks.
+  void Chest(int index, int x, int y) { Put({index, x, y, kDemoChestSheet, 1, 1, 0, 0, 1, 0, 0, 0}); }
 
   DemoMap m;
 };
@@ -216,8 +227,8 @@ DemoMap Town901() {
   b.Thing(52, 28, kTileBarrel);
   b.Set(kOverAnimated, 52, 27, kTileFountain);
   b.Thing(37, 24, kTileSign);
-  b.Set(kOverAnimated, 36, 24, kTileTorch);
-  b.Set(kOverAnimated, 56, 24, kTileTorch);
+  b.Set(kUnderAnimated, 36, 24, kTileWallTorch);
+  b.Set(kUnderAnimated, 56, 24, kTileWallTorch);
   b.Block(36, 24, 36, 24);
   b.Block(56, 24, 56, 24);
   // The inn, the house, the shops and the item shop, each with its door;
@@ -254,19 +265,20 @@ DemoMap Town901() {
   b.Thing(50, 61, kTileSign);
   b.Set(kOver, 43, 60, kTileLampTop);
   b.Set(kOver, 49, 60, kTileLampTop);
-  b.Set(kOverAnimated, 43, 61, kTileTorch);
-  b.Set(kOverAnimated, 49, 61, kTileTorch);
+  b.Set(kUnderAnimated, 43, 61, kTileWallTorch);
+  b.Set(kUnderAnimated, 49, 61, kTileWallTorch);
   b.Thing(43, 61, kTileFence);
   b.Thing(49, 61, kTileFence);
-  b.Fill(kOverMist, 43, 60, 49, 62, kTileLight);
+  b.Fill(kUnderLight, 43, 60, 49, 62, kTileGroundLight);
 
   // People 1-6; 7-9 hidden touch objects the story shows later.
   b.Person(1, 20, 22, 2, 1, 1);
   b.Person(2, 50, 37, 4, 1, 1);
   b.Person(3, 12, 50, 6, 5, 0);
   b.Person(4, 30, 57, 8, 5, 0);
-  b.Person(5, 42, 33, 86, 1, 0);
-  b.Person(6, 50, 33, 86, 1, 0);
+  // The gatekeepers by the gate, one on either side of the way out.
+  b.Person(5, 41, 59, 86, 1, 0);
+  b.Person(6, 50, 59, 86, 1, 0);
   b.Put({7, 38, 12, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Put({8, 40, 12, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Put({9, 39, 14, 1, 1, 1, 0, 0, 0, 0, 0, 1});
@@ -282,9 +294,8 @@ DemoMap Inn902() {
   Builder b(902, 40, 36);
   b.Inside(2, 2, 37, 33, kTileWoodFloor);
   b.Fill(kGround, 24, 6, 30, 33, kTileCarpet);
-  // The counter behind the keeper, tables for guests.
-  b.Fill(kThings, 17, 6, 23, 6, kTileTable);
-  b.Block(17, 6, 23, 6);
+  // The keeper behind the counter, tables for guests.
+  b.Counter(16, 24, 9, {20});
   for (int x : {6, 12})
     for (int y : {14, 22}) {
       b.Thing(x, y, kTileTable);
@@ -292,9 +303,9 @@ DemoMap Inn902() {
     }
   b.Thing(4, 28, kTileBarrel);
   b.Thing(36, 17, kTileStairsDown, false);
-  b.Set(kOverAnimated, 8, 3, kTileTorch);
-  b.Set(kOverAnimated, 32, 3, kTileTorch);
-  b.Fill(kOverMist, 18, 8, 22, 9, kTileLight);
+  b.Set(kUnderAnimated, 8, 3, kTileWallTorch);
+  b.Set(kUnderAnimated, 32, 3, kTileWallTorch);
+  b.Fill(kUnderLight, 18, 7, 23, 10, kTileGroundLight);
   b.Person(32, 20, 8, 10, 1, 0);
   b.Exit(37, 27, 33);
   b.Exit(38, 36, 17);
@@ -309,7 +320,7 @@ DemoMap Upstairs903() {
     b.Thing(x, 7, kTileTable);
   }
   b.Thing(36, 16, kTileStairsDown, false);
-  b.Set(kOverAnimated, 20, 3, kTileTorch);
+  b.Set(kUnderAnimated, 20, 3, kTileWallTorch);
   b.Exit(46, 36, 16);
   return b.m;
 }
@@ -342,7 +353,7 @@ DemoMap House905() {
   b.Thing(14, 11, kTileTable);
   b.Thing(15, 11, kTileTable);
   b.Thing(4, 5, kTileBarrel);
-  b.Set(kOverAnimated, 14, 3, kTileTorch);
+  b.Set(kUnderAnimated, 14, 3, kTileWallTorch);
   b.Person(2, 12, 14, 16, 0, 0);
   b.Person(3, 26, 10, 18, 1, 1);
   b.Person(4, 30, 20, 20, 2, 0);
@@ -354,8 +365,7 @@ DemoMap House905() {
 DemoMap ItemShop907() {
   Builder b(907, 30, 30);
   b.Inside(2, 2, 27, 27, kTileWoodFloor);
-  b.Fill(kThings, 8, 10, 14, 10, kTileTable);
-  b.Block(8, 10, 14, 10);
+  b.Counter(7, 15, 12, {11});
   b.Thing(4, 6, kTileBarrel);
   b.Thing(5, 6, kTileBarrel);
   b.Person(32, 11, 11, 24, 1, 0);
@@ -388,7 +398,8 @@ DemoMap Field900() {
 DemoMap Forest906() {
   Builder b(906, 40, 50);
   b.Outdoor(kTileDarkGrass, kTileGrass2, 30);
-  // A fast river across the middle, crossed by a bridge.
+  // A fast river across the middle, crossed by a bridge; no tree stands in it.
+  b.Clear(2, 24, 37, 26);
   b.Fill(kWater, 2, 24, 37, 26, kTileRapids);
   b.Block(2, 24, 37, 26);
   b.Route({{22, 5}, {22, 23}}, kTileDirt);
@@ -415,8 +426,8 @@ DemoMap Snow917() {
   b.Block(18, 3, 28, 11);
   b.Fill(kThings, 18, 11, 28, 11, kTileWall);
   b.Set(kThings, 23, 11, kTileDoor);
-  b.Set(kOverAnimated, 21, 10, kTileTorch);
-  b.Set(kOverAnimated, 25, 10, kTileTorch);
+  b.Set(kUnderAnimated, 21, 10, kTileWallTorch);
+  b.Set(kUnderAnimated, 25, 10, kTileWallTorch);
   b.Route({{44, 20}, {23, 20}, {23, 13}}, kTileDirt);
   b.Room(22, 12, 24, 13, kTileDirt);
   b.Room(45, 19, 46, 22, kTileDirt);
@@ -428,13 +439,20 @@ DemoMap Snow917() {
 
 // --- caves and tower ---------------------------------------------------------
 
+// The rock left standing at `solid` after carving: beside a way out at the
+// end of a passage, so that the two tiles the player's footprint can take
+// there are the way out's own, and one walk onto it is taken.
 DemoMap Cave(int number, int w, int h, bool tower, const std::vector<std::vector<Point>>& routes,
-             const std::vector<std::vector<int>>& rooms) {
+             const std::vector<std::vector<int>>& rooms, const std::vector<Point>& solid = {}) {
   Builder b(number, w, h);
   const std::uint16_t floor = tower ? kTileStoneFloor : kTileCaveFloor;
   b.Solid(floor);
   for (const auto& r : routes) b.Route(r, floor);
   for (const auto& r : rooms) b.Room(r[0], r[1], r[2], r[3], tower ? static_cast<std::uint16_t>(kTileCarpet) : floor);
+  for (const Point& p : solid) {
+    b.Set(kThings, p.x, p.y, kTileCaveWall);
+    b.Block(p.x, p.y, p.x, p.y);
+  }
   b.FinishWalls(tower);
   return b.m;
 }
@@ -443,7 +461,7 @@ DemoMap Cave910() {
   DemoMap m = Cave(910, 40, 68, false,
                    {{{31, 65}, {31, 55}, {10, 55}, {10, 40}, {28, 40}, {28, 25}, {8, 25}, {8, 18}},
                     {{28, 40}, {34, 40}}, {{10, 55}, {4, 55}}},
-                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}});
+                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}}, {{7, 17}});
   Builder b(0, 0, 0);
   b.m = m;
   b.Chest(36, 34, 38);
@@ -458,7 +476,7 @@ DemoMap Cave911() {
   b.m = Cave(911, 60, 48, false,
              {{{8, 12}, {8, 24}, {30, 24}, {30, 40}, {55, 40}, {55, 45}}, {{30, 30}, {45, 30}, {45, 34}},
               {{8, 24}, {8, 30}, {12, 30}}},
-             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}});
+             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}}, {{7, 11}});
   // The pair who may join, in the hall.
   b.Person(1, 28, 20, 26, 1, 0);
   b.Person(2, 32, 20, 28, 1, 0);
