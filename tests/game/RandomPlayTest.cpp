@@ -533,11 +533,16 @@ std::vector<Kept> KeptSeeds() {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(KeptSeedsDir(), ec)) {
     std::ifstream in(e.path());
-    std::string word;
+    std::string line;
     Kept k{e.path().filename().string(), 0, 0};
-    while (in >> word) {
-      if (word == "seed") in >> k.seed;
-      else if (word == "frames") in >> k.frames;
+    // Only the "seed" and "frames" lines count: the reason after '#' may
+    // hold those words too.
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string word;
+      fields >> word;
+      if (word == "seed") fields >> k.seed;
+      else if (word == "frames") fields >> k.frames;
     }
     if (k.frames > 0) kept.push_back(k);
   }
