@@ -30,6 +30,10 @@ class CObjectIcDXBtl {
   // Writes action slot `slot` of enemy slot `enemy` for an EnemyActionKind;
   // a kind outside 0..7 changes nothing.
   void SetEnemyAction(int enemy, int slot, int kind, int value, int own_side);
+  // Where set-up stands enemy slot k (0-5) of formation f on the screen: the
+  // layout table's formations leave slot 5 at (0, 0); any other formation
+  // stands in the first layout, so nobody piles up at the screen's corner.
+  static void EnemyScreenPosition(std::int32_t f, int k, std::int32_t& x, std::int32_t& y);
 
   // The entry (0-6, or 7 for the fallback) an action table of 32 ints gives,
   // drawing from the call's generator.

@@ -59,6 +59,17 @@ bool BossFormation(std::int32_t f) { return f == 80 || f == 81; }
 
 }  // namespace
 
+void CObjectIcDXBtl::EnemyScreenPosition(std::int32_t f, int k, std::int32_t& x, std::int32_t& y) {
+  EnemyLayout layout;
+  const bool listed = FormationLayout(f, layout);
+  x = y = 0;
+  if (listed && k >= kEnemySlots - 1) return;
+  if (!listed) layout = {231, 81, false};
+  const bool shifted = layout.mirrored ? (k % 2 == 0) : (k % 2 == 1);
+  x = layout.base_x + (shifted ? 207 : 0) - 48 * k;
+  y = k * layout.row_step;
+}
+
 CObjectIcDXBtl::CObjectIcDXBtl() {
   if (!g_game) return;
   system = g_game->system;
@@ -193,21 +204,13 @@ void CObjectIcDXBtl::SetupBattle() {
                 st.EnemyAiTable[id - 1], sizeof(std::int32_t) * BattleControl::kEnemyActionInts);
   }
 
-  // Screen positions. A formation the layout table does not list stands in
-  // the first layout, so nobody piles up at the screen's corner.
+  // Screen positions.
   for (int k = 0; k < kPartySlots; ++k) {
     b.Party[k][PartyBattler::ScreenX] = 741 + 42 * k + (k % 2 ? 137 : 0);
     b.Party[k][PartyBattler::ScreenY] = 18 + 81 * k;
   }
-  EnemyLayout layout;
-  const bool listed = FormationLayout(f, layout);
-  if (!listed) layout = {231, 81, false};
-  const int placed = listed ? kEnemySlots - 1 : kEnemySlots;  // a listed layout leaves slot 5 at 0, 0
-  for (int k = 0; k < placed; ++k) {
-    const bool shifted = layout.mirrored ? (k % 2 == 0) : (k % 2 == 1);
-    b.Enemies[k][EnemyBattler::ScreenX] = layout.base_x + (shifted ? 207 : 0) - 48 * k;
-    b.Enemies[k][EnemyBattler::ScreenY] = k * layout.row_step;
-  }
+  for (int k = 0; k < kEnemySlots; ++k)
+    EnemyScreenPosition(f, k, b.Enemies[k][EnemyBattler::ScreenX], b.Enemies[k][EnemyBattler::ScreenY]);
 
   st.BattleSetupDone = 1;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "battle/rules/BattleClasses.h"
 #include "tools/lib/DemoData.h"
 #include "tools/lib/DemoPictures.h"
 #include "tools/lib/DemoWorld.h"
@@ -78,22 +79,6 @@ constexpr Formation kFormations[] = {
     {kDemoFormationFirstBoss + 1, {82}, 2},
 };
 
-// Where the battle set-up puts enemy slot s of a formation: slots 0-4 at
-// x from a base x, y = s x row step, for the formations its table lists;
-// slot 5, and every slot of another formation, at (0, 0).
-struct Layout {
-  int baseX, rowStep;
-  bool mirrored;
-};
-bool FormationLayout(int f, Layout& out) {
-  switch (f) {
-    case 0: case 16: case 64: case 66: case 80: case 81: out = {231, 81, false}; return true;
-    case 17: case 32: case 33: case 48: case 49: out = {231, 81, true}; return true;
-    case 2: case 18: case 34: case 50: case 65: out = {231, 282, false}; return true;
-    case 1: case 3: out = {132, 282, false}; return true;
-    default: return false;
-  }
-}
 constexpr int kScreenWidth = 1280;
 constexpr int kWindowsTop = 576;  // the battle windows cover the screen below
 
@@ -109,8 +94,6 @@ bool PutFormation(std::vector<std::uint8_t>& b, const Formation& f, const std::m
   const int k = f.number;
   const std::size_t r = 256 * static_cast<std::size_t>(k);
   const auto& looks = DemoMonsterLooks();
-  Layout layout{};
-  const bool listed = FormationLayout(k, layout);
   for (int s = 0; s < 6; ++s) {
     if (f.ids[s] == 0) continue;
     auto look = lookOf.find(f.ids[s]);
@@ -125,11 +108,8 @@ bool PutFormation(std::vector<std::uint8_t>& b, const Formation& f, const std::m
       quadrant = l.quadrant;
       variant = l.variant;
     }
-    int x = 0, y = 0;
-    if (listed && s <= 4) {
-      x = layout.baseX + ((s % 2 == 1) != layout.mirrored ? 207 : 0) - 48 * s;
-      y = layout.rowStep * s;
-    }
+    std::int32_t x = 0, y = 0;
+    CObjectIcDXBtl::EnemyScreenPosition(k, s, x, y);
     const int w = 3 * (size % 2 ? 128 : 64), h = 3 * (size / 2 ? 160 : 80);
     if (x < 0 || x + w > kScreenWidth || y + h > kWindowsTop)
       return Refuse(k, s, "the monster at (" + std::to_string(x) + ", " + std::to_string(y) + ") is not wholly in sight");
