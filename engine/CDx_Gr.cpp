@@ -73,16 +73,28 @@ std::shared_ptr<const CDx_Gr::OpaqueBlocks> MapKeptTexels(platform::GpuFormat fo
   const int columns = (width + Blocks::kBlock - 1) / Blocks::kBlock;
   map->words = (columns + 63) / 64;
   map->bits.assign(static_cast<std::size_t>(map->words) * ((height + Blocks::kBlock - 1) / Blocks::kBlock), 0);
-  const auto* t16 = static_cast<const std::uint16_t*>(texels);
-  const auto* t32 = static_cast<const std::uint8_t*>(texels);
+  // A block of four texels of a row at a time, read as one or two words:
+  // this runs once for every picture of the staged loading.
+  const bool wide = format == platform::GpuFormat::R8G8B8A8;
+  const std::size_t texel_bytes = wide ? 4 : 2;
+  // The alpha bits: the top bit of each 16-bit texel; the top bit of each
+  // fourth byte (alpha of 128 or more, what the shader keeps).
+  constexpr std::uint64_t kAlpha16 = 0x8000800080008000ull, kAlpha32 = 0x8000000080000000ull;
+  const auto* bytes = static_cast<const std::uint8_t*>(texels);
   for (int y = 0; y < height; ++y) {
     std::uint64_t* row = &map->bits[static_cast<std::size_t>(y / Blocks::kBlock) * map->words];
-    const std::size_t first = static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      // 127 of 255 is just under half; counted as kept, to be safe.
-      const bool kept = format == platform::GpuFormat::B5G5R5A1 ? (t16[first + x] & 0x8000) != 0
-                                                                 : t32[(first + x) * 4 + 3] >= 127;
-      if (kept) row[x / Blocks::kBlock / 64] |= std::uint64_t{1} << (x / Blocks::kBlock % 64);
+    const std::uint8_t* line = bytes + static_cast<std::size_t>(y) * width * texel_bytes;
+    for (int bx = 0; bx < columns; ++bx) {
+      const int x0 = bx * Blocks::kBlock;
+      std::uint64_t w[2] = {0, 0};
+      if (x0 + Blocks::kBlock <= width && wide)
+        std::memcpy(w, line + x0 * 4, 16);
+      else if (x0 + Blocks::kBlock <= width)
+        std::memcpy(w, line + x0 * 2, 8);
+      else
+        std::memcpy(w, line + x0 * texel_bytes, (width - x0) * texel_bytes);  // the last, narrower block
+      const bool kept = wide ? ((w[0] | w[1]) & kAlpha32) != 0 : (w[0] & kAlpha16) != 0;
+      if (kept) row[bx / 64] |= std::uint64_t{1} << (bx % 64);
     }
   }
   return map;
@@ -282,14 +294,15 @@ void CDx_Gr::MarkInvisibleQuads() {
 }
 
 // An empty slot samples as (0, 0, 0, 0) everywhere. Otherwise only an
-// unrotated quad is looked at: the texels under its pixel centres, from the
-// corners as the rasteriser interpolates them, all in blocks without a kept
-// texel (or no pixel centre covered at all).
+// unrotated quad is looked at: one that covers no pixel centre, or, on a
+// texture made from a bitmap (the text sheets and glyphs, where the blanks
+// are), whose texels under its pixel centres, from the corners as the
+// rasteriser interpolates them, all lie in blocks without a kept texel.
+// Pictures are not mapped: their steps of the loading are tight enough.
 bool CDx_Gr::SamplesOnlyDropped(std::uint32_t quad) const {
   const std::int32_t slot = quad_slots_[quad];
   if (!TextureOf(textures_, slot)) return true;
   const OpaqueBlocks* map = opaque_[slot].get();
-  if (!map) return false;
   const SpriteVertex* v = &vertices_[4 * quad];  // left-bottom, left-top, right-bottom, right-top
   if (!(v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
         v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v))
@@ -297,11 +310,11 @@ bool CDx_Gr::SamplesOnlyDropped(std::uint32_t quad) const {
   const double w = gpu_.TargetWidth(), h = gpu_.TargetHeight();
   int x = 0, n = 0, y = 0, m = 0;
   if (!SampledTexels((v[0].x + 1.0) * 0.5 * w, (v[2].x + 1.0) * 0.5 * w, v[0].u, v[2].u, gpu_.TargetWidth(),
-                     map->width, x, n) ||
+                     map ? map->width : 1, x, n) ||
       !SampledTexels((v[0].y + 1.0) * 0.5 * h, (v[1].y + 1.0) * 0.5 * h, v[0].v, v[1].v, gpu_.TargetHeight(),
-                     map->height, y, m))
+                     map ? map->height : 1, y, m))
     return true;
-  return !map->AnyKept(x, n, y, m);
+  return map && !map->AnyKept(x, n, y, m);
 }
 
 void CDx_Gr::DrawPerQuad() {
@@ -376,12 +389,13 @@ static std::uint64_t NextSlotStamp() {
   return ++stamp;
 }
 
-int CDx_Gr::StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels) {
+int CDx_Gr::StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels,
+                         bool map_kept) {
   ReleaseTexture(slot);
   const std::uint32_t tex = gpu_.CreateTexture(format, width, height, texels);
   if (!tex) return 0;
   textures_[slot] = tex;
-  opaque_[slot] = MapKeptTexels(format, width, height, texels);
+  if (map_kept) opaque_[slot] = MapKeptTexels(format, width, height, texels);
   slot_stamps_[slot] = NextSlotStamp();
   gpu_.BindTexture(tex);
   return 1;
@@ -433,7 +447,7 @@ int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap,
       }
     }
   }
-  return StoreTexture(slot, platform::GpuFormat::R8G8B8A8, width, height, texels.data());
+  return StoreTexture(slot, platform::GpuFormat::R8G8B8A8, width, height, texels.data(), true);
 }
 
 int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height) {
@@ -449,7 +463,7 @@ int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap,
       out[x] = px;
     }
   }
-  return StoreTexture(slot, platform::GpuFormat::B5G5R5A1, width, height, texels.data());
+  return StoreTexture(slot, platform::GpuFormat::B5G5R5A1, width, height, texels.data(), true);
 }
 
 void CDx_Gr::ReleaseTexture(int slot) {

@@ -132,7 +132,9 @@ class CDx_Gr {
   struct OpaqueBlocks;
 
  private:
-  int StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels);
+  // With map_kept, where the texture keeps texels is noted for Present.
+  int StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels,
+                   bool map_kept = false);
   void DrawPerQuad();
   void DrawBatched();
   int BlendStateFor(std::uint32_t quad, float factor[4]) const;
@@ -143,8 +145,8 @@ class CDx_Gr {
   platform::GpuDevice gpu_;
   std::uint32_t textures_[kTextureSlotCount] = {};
   std::uint64_t slot_stamps_[kTextureSlotCount] = {};
-  // Per slot, where its texture holds texels the shader keeps; shared by
-  // the slots that share the texture.
+  // Per slot, where its texture holds texels the shader keeps (textures
+  // made from bitmaps); shared by the slots that share the texture.
   std::shared_ptr<const OpaqueBlocks> opaque_[kTextureSlotCount];
   bool batched_ = true;
   bool skip_invisible_ = true;
