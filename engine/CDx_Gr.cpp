@@ -331,29 +331,32 @@ void CDx_Gr::DrawPerQuad() {
 }
 
 void CDx_Gr::DrawBatched() {
+  // The quads sent, in queue order: one left out does not split the run of
+  // those around it (a blank between two letters of a line).
+  std::uint32_t n = 0;
+  for (std::uint32_t i = 0; i < quad_count_; ++i)
+    if (!QuadIsInvisible(i)) listed_[n++] = i;
+  gpu_.SetQuadList(listed_, n);
   int previous = -1;
-  std::uint32_t i = 0;
-  while (i < quad_count_) {
-    if (QuadIsInvisible(i)) {
-      ++i;
-      continue;
-    }
+  std::uint32_t k = 0;
+  while (k < n) {
+    const std::uint32_t i = listed_[k];
     float factor[4];
     const int state = BlendStateFor(i, factor);
     const std::uint32_t tex = TextureOf(textures_, quad_slots_[i]);
     // A run: same texture, same state, and (where it is read) same factor.
-    std::uint32_t j = i + 1;
-    for (; j < quad_count_; ++j) {
+    std::uint32_t e = k + 1;
+    for (; e < n; ++e) {
+      const std::uint32_t j = listed_[e];
       float f[4];
-      if (QuadIsInvisible(j)) break;
       if (BlendStateFor(j, f) != state || TextureOf(textures_, quad_slots_[j]) != tex) break;
       if (state != 0 && std::memcmp(f, factor, sizeof f) != 0) break;
     }
     if (!(state == 0 && previous == 0)) gpu_.SetBlendState(state, factor);
     previous = state;
     gpu_.BindTexture(tex);
-    gpu_.DrawQuads(i, j - i);
-    i = j;
+    gpu_.DrawListedQuads(k, e - k);
+    k = e;
   }
 }
 

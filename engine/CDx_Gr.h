@@ -157,6 +157,7 @@ class CDx_Gr {
   std::uint32_t quad_colours_[kQuadEntries] = {};
   std::int32_t quad_blend_modes_[kQuadEntries] = {};
   bool quad_invisible_[kQuadEntries] = {};  // worked out by Present
+  std::uint32_t listed_[kQuadEntries] = {};   // the quads a batched Present sends
   SpriteVertex vertices_[kVertexCount] = {};
   std::uint32_t quad_count_ = 0;
   std::uint32_t used_entries_ = 0;  // entries written since the last clear

@@ -3,6 +3,7 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
@@ -257,8 +258,8 @@ void GpuDevice::Destroy() {
   if (g_gl_loaded) {
     if (program_) gl.DeleteProgram(program_);
     if (vao_) gl.DeleteVertexArrays(1, &vao_);
-    GLuint bufs[3] = {vbo_, strip_ibo_, quad_ibo_};
-    gl.DeleteBuffers(3, bufs);
+    GLuint bufs[4] = {vbo_, strip_ibo_, quad_ibo_, list_ibo_};
+    gl.DeleteBuffers(4, bufs);
     if (null_texture_) gl.DeleteTextures(1, &null_texture_);
     if (sampler_) gl.DeleteSamplers(1, &sampler_);
     if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
@@ -269,7 +270,9 @@ void GpuDevice::Destroy() {
   context_ = nullptr;
   window_ = nullptr;
   width_ = height_ = 0;
-  fbo_ = colour_rb_ = program_ = vao_ = vbo_ = strip_ibo_ = quad_ibo_ = bound_ibo_ = 0;
+  fbo_ = colour_rb_ = program_ = vao_ = vbo_ = strip_ibo_ = quad_ibo_ = list_ibo_ = bound_ibo_ = 0;
+  list_indices_.clear();
+  list_indices_.shrink_to_fit();
   null_texture_ = sampler_ = 0;
   vbo_bytes_ = 0;
   direct_ = false;
@@ -347,6 +350,12 @@ int GpuDevice::CreateBuffers(const float* vertices, std::size_t vertex_count, co
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo_);
   gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)), tri.data(),
                 GL_STATIC_DRAW);
+  // The list of each frame's quads, rewritten in place every frame.
+  list_indices_.assign(tri.size(), 0);
+  gl.GenBuffers(1, &list_ibo_);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, list_ibo_);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)), nullptr,
+                GL_STREAM_DRAW);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, strip_ibo_);
   bound_ibo_ = strip_ibo_;
   return gl.GetError() == GL_NO_ERROR ? 1 : kGpuBufferFailed;
@@ -443,6 +452,33 @@ void GpuDevice::DrawQuads(std::uint32_t first_quad, std::uint32_t quads) {
   }
   gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first_quad) * 6 * sizeof(std::uint32_t)));
+  ++draw_calls_;
+}
+
+void GpuDevice::SetQuadList(const std::uint32_t* quads, std::size_t count) {
+  if (!context_ || !list_ibo_) return;
+  count = std::min(count, list_indices_.size() / 6);
+  if (count == 0) return;
+  std::uint32_t* t = list_indices_.data();
+  for (std::size_t k = 0; k < count; ++k, t += 6) {
+    const std::uint32_t b = quads[k] * 4;
+    t[0] = b; t[1] = b + 1; t[2] = b + 2;
+    t[3] = b + 2; t[4] = b + 1; t[5] = b + 3;
+  }
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, list_ibo_);
+  bound_ibo_ = list_ibo_;
+  gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * 6 * sizeof(std::uint32_t)),
+                   list_indices_.data());
+}
+
+void GpuDevice::DrawListedQuads(std::uint32_t first, std::uint32_t count) {
+  if (!context_ || !program_ || !list_ibo_ || count == 0) return;
+  if (bound_ibo_ != list_ibo_) {
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, list_ibo_);
+    bound_ibo_ = list_ibo_;
+  }
+  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * 6 * sizeof(std::uint32_t)));
   ++draw_calls_;
 }
 

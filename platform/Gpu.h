@@ -86,6 +86,13 @@ class GpuDevice {
   void DrawStrip(std::uint32_t first_index);
   // Draws quads first_quad .. first_quad + quads - 1 as triangles in one call.
   void DrawQuads(std::uint32_t first_quad, std::uint32_t quads);
+  // The quads of this frame's list, in order (numbers below the vertex
+  // count / 4; at most that many), uploaded for DrawListedQuads: entries
+  // first .. first + count - 1 of the list as triangles in one call, the
+  // same two triangles of each quad that DrawQuads draws. Quads left out of
+  // the list do not split a run of those around them.
+  void SetQuadList(const std::uint32_t* quads, std::size_t count);
+  void DrawListedQuads(std::uint32_t first, std::uint32_t count);
 
   // Shows the frame (vsync: wait for the vertical blank). Returns the device
   // status seen afterwards. While the window's drawable has the target's
@@ -128,7 +135,8 @@ class GpuDevice {
   int width_ = 0, height_ = 0;
   std::uint32_t fbo_ = 0, colour_rb_ = 0;
   std::uint32_t program_ = 0;
-  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, quad_ibo_ = 0, bound_ibo_ = 0;
+  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, quad_ibo_ = 0, list_ibo_ = 0, bound_ibo_ = 0;
+  std::vector<std::uint32_t> list_indices_;  // six per listed quad, sized once
   std::uint32_t null_texture_ = 0;
   std::uint32_t sampler_ = 0;
   std::size_t vbo_bytes_ = 0;

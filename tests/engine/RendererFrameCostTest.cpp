@@ -300,8 +300,12 @@ TEST(RendererFrameCostInGame, TheStatusPageLosesItsBlankQuadsAndNoPixel) {
   int all = 0, left = 0;
   const std::vector<std::uint32_t> every = draw(false, all);
   const std::vector<std::uint32_t> fewer = draw(true, left);
+  // Batched, a blank between two letters of a line splits no run.
   gr.SetBatchedDraw(true);
-  EXPECT_EQ(Differing(every, draw(true, left)), 0u) << "batched";
+  int runs_all = 0, runs_left = 0;
+  EXPECT_EQ(Differing(every, draw(false, runs_all)), 0u) << "batched, every quad";
+  EXPECT_EQ(Differing(every, draw(true, runs_left)), 0u) << "batched";
+  EXPECT_LE(runs_left, runs_all);
   std::size_t lit = std::count_if(every.begin(), every.end(), [](std::uint32_t v) { return (v & 0xFFFFFF) != 0; });
   ASSERT_GT(lit, every.size() / 2);
   EXPECT_EQ(Differing(every, fewer), 0u);
