@@ -1,5 +1,7 @@
 #include "engine/CDx_Gr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -31,6 +33,103 @@ inline std::uint32_t ByteA(std::uint32_t c) { return c >> 24; }
 inline std::uint32_t ByteR(std::uint32_t c) { return (c >> 16) & 0xFF; }
 inline std::uint32_t ByteG(std::uint32_t c) { return (c >> 8) & 0xFF; }
 inline std::uint32_t ByteB(std::uint32_t c) { return c & 0xFF; }
+
+}  // namespace
+
+// Which 4 x 4 blocks of a texture hold a texel the pixel shader keeps (alpha
+// of at least half), a row of bits for each row of blocks. A few KB beside
+// the texture: enough to tell a blank cell of a sheet from a drawn one.
+struct CDx_Gr::OpaqueBlocks {
+  static constexpr int kBlock = 4;
+  int width = 0, height = 0;  // texels
+  int words = 0;              // 64-bit words per row of blocks
+  std::vector<std::uint64_t> bits;
+
+  bool Kept(int bx, int by) const { return bits[static_cast<std::size_t>(by) * words + bx / 64] >> (bx % 64) & 1; }
+
+  // A kept texel among n columns from x and m rows from y (0 <= x < width,
+  // 0 <= y < height, n <= width, m <= height), the texture repeating past
+  // its edges as the sampler wraps it.
+  bool AnyKept(int x, int n, int y, int m) const {
+    const int xs[2][2] = {{x, std::min(x + n, width) - 1}, {0, x + n - width - 1}};
+    const int ys[2][2] = {{y, std::min(y + m, height) - 1}, {0, y + m - height - 1}};
+    for (const auto& yr : ys)
+      for (int by = yr[0] / kBlock; yr[1] >= yr[0] && by <= yr[1] / kBlock; ++by)
+        for (const auto& xr : xs)
+          for (int bx = xr[0] / kBlock; xr[1] >= xr[0] && bx <= xr[1] / kBlock; ++bx)
+            if (Kept(bx, by)) return true;
+    return false;
+  }
+};
+
+namespace {
+
+std::shared_ptr<const CDx_Gr::OpaqueBlocks> MapKeptTexels(platform::GpuFormat format, int width, int height,
+                                                          const void* texels) {
+  using Blocks = CDx_Gr::OpaqueBlocks;
+  auto map = std::make_shared<Blocks>();
+  map->width = width;
+  map->height = height;
+  const int columns = (width + Blocks::kBlock - 1) / Blocks::kBlock;
+  map->words = (columns + 63) / 64;
+  map->bits.assign(static_cast<std::size_t>(map->words) * ((height + Blocks::kBlock - 1) / Blocks::kBlock), 0);
+  // A block of four texels of a row at a time, read as one or two words:
+  // this runs once for every picture of the staged loading.
+  const bool wide = format == platform::GpuFormat::R8G8B8A8;
+  const std::size_t texel_bytes = wide ? 4 : 2;
+  // The alpha bits: the top bit of each 16-bit texel; the top bit of each
+  // fourth byte (alpha of 128 or more, what the shader keeps).
+  constexpr std::uint64_t kAlpha16 = 0x8000800080008000ull, kAlpha32 = 0x8000000080000000ull;
+  const auto* bytes = static_cast<const std::uint8_t*>(texels);
+  for (int y = 0; y < height; ++y) {
+    std::uint64_t* row = &map->bits[static_cast<std::size_t>(y / Blocks::kBlock) * map->words];
+    const std::uint8_t* line = bytes + static_cast<std::size_t>(y) * width * texel_bytes;
+    for (int bx = 0; bx < columns; ++bx) {
+      const int x0 = bx * Blocks::kBlock;
+      std::uint64_t w[2] = {0, 0};
+      if (x0 + Blocks::kBlock <= width && wide)
+        std::memcpy(w, line + x0 * 4, 16);
+      else if (x0 + Blocks::kBlock <= width)
+        std::memcpy(w, line + x0 * 2, 8);
+      else
+        std::memcpy(w, line + x0 * texel_bytes, (width - x0) * texel_bytes);  // the last, narrower block
+      const bool kept = wide ? ((w[0] | w[1]) & kAlpha32) != 0 : (w[0] & kAlpha16) != 0;
+      if (kept) row[bx / 64] |= std::uint64_t{1} << (bx % 64);
+    }
+  }
+  return map;
+}
+
+// The texels a side of an unrotated quad samples along one axis: its pixel
+// centres lie in [a, b] (window coordinates), the texture coordinate runs
+// from ta at a to tb at b. Gives the first texel and how many, within
+// `size`; false when no pixel centre of the target's `pixels` is covered.
+bool SampledTexels(double a, double b, double ta, double tb, int pixels, int size, int& first, int& count) {
+  if (a > b) std::swap(a, b), std::swap(ta, tb);
+  // Margins far beyond the rasteriser's rounding: a pixel or texel this
+  // close to an edge is counted in.
+  constexpr double kPixelMargin = 1.0 / 256, kTexelMargin = 1.0 / 64;
+  const double c0 = std::max(std::ceil(a - 0.5 - kPixelMargin), 0.0);
+  const double c1 = std::min(std::floor(b - 0.5 + kPixelMargin), pixels - 1.0);
+  if (c0 > c1) return false;
+  double s0 = 0, s1 = 1;
+  if (b - a > 1.0 / 64) {
+    s0 = std::clamp((c0 + 0.5 - a) / (b - a), 0.0, 1.0);
+    s1 = std::clamp((c1 + 0.5 - a) / (b - a), 0.0, 1.0);
+  }
+  const double t0 = ta + (tb - ta) * s0, t1 = ta + (tb - ta) * s1;
+  const double lo = std::floor(std::min(t0, t1) * size - kTexelMargin);
+  const double hi = std::floor(std::max(t0, t1) * size + kTexelMargin);
+  if (hi - lo + 1 >= size) {
+    first = 0, count = size;
+    return true;
+  }
+  double start = std::fmod(lo, static_cast<double>(size));
+  if (start < 0) start += size;
+  first = static_cast<int>(start);
+  count = static_cast<int>(hi - lo) + 1;
+  return true;
+}
 
 }  // namespace
 
@@ -183,9 +282,39 @@ static std::uint32_t TextureOf(const std::uint32_t* textures, std::int32_t slot)
 
 // A quad that cannot change a pixel is not sent: a plain-mode quad of alpha
 // 0 (a fade or mask at level 0) blends by a factor of 0, so the target keeps
-// its colour. (Its alpha would be written, but the window shows colour only.)
-bool CDx_Gr::QuadIsInvisible(std::uint32_t quad) const {
-  return skip_invisible_ && quad_blend_modes_[quad] == 0 && ByteA(quad_colours_[quad]) == 0;
+// its colour (its alpha would be written, but the window shows colour only);
+// and a quad whose pixels all sample texels the shader drops writes nothing
+// under any blend state.
+bool CDx_Gr::QuadIsInvisible(std::uint32_t quad) const { return quad_invisible_[quad]; }
+
+void CDx_Gr::MarkInvisibleQuads() {
+  for (std::uint32_t i = 0; i < quad_count_; ++i)
+    quad_invisible_[i] = skip_invisible_ && ((quad_blend_modes_[i] == 0 && ByteA(quad_colours_[i]) == 0) ||
+                                             SamplesOnlyDropped(i));
+}
+
+// An empty slot samples as (0, 0, 0, 0) everywhere. Otherwise only an
+// unrotated quad is looked at: one that covers no pixel centre, or, on a
+// texture made from a bitmap (the text sheets and glyphs, where the blanks
+// are), whose texels under its pixel centres, from the corners as the
+// rasteriser interpolates them, all lie in blocks without a kept texel.
+// Pictures are not mapped: their steps of the loading are tight enough.
+bool CDx_Gr::SamplesOnlyDropped(std::uint32_t quad) const {
+  const std::int32_t slot = quad_slots_[quad];
+  if (!TextureOf(textures_, slot)) return true;
+  const OpaqueBlocks* map = opaque_[slot].get();
+  const SpriteVertex* v = &vertices_[4 * quad];  // left-bottom, left-top, right-bottom, right-top
+  if (!(v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
+        v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v))
+    return false;
+  const double w = gpu_.TargetWidth(), h = gpu_.TargetHeight();
+  int x = 0, n = 0, y = 0, m = 0;
+  if (!SampledTexels((v[0].x + 1.0) * 0.5 * w, (v[2].x + 1.0) * 0.5 * w, v[0].u, v[2].u, gpu_.TargetWidth(),
+                     map ? map->width : 1, x, n) ||
+      !SampledTexels((v[0].y + 1.0) * 0.5 * h, (v[1].y + 1.0) * 0.5 * h, v[0].v, v[1].v, gpu_.TargetHeight(),
+                     map ? map->height : 1, y, m))
+    return true;
+  return map && !map->AnyKept(x, n, y, m);
 }
 
 void CDx_Gr::DrawPerQuad() {
@@ -202,29 +331,32 @@ void CDx_Gr::DrawPerQuad() {
 }
 
 void CDx_Gr::DrawBatched() {
+  // The quads sent, in queue order: one left out does not split the run of
+  // those around it (a blank between two letters of a line).
+  std::uint32_t n = 0;
+  for (std::uint32_t i = 0; i < quad_count_; ++i)
+    if (!QuadIsInvisible(i)) listed_[n++] = i;
+  gpu_.SetQuadList(listed_, n);
   int previous = -1;
-  std::uint32_t i = 0;
-  while (i < quad_count_) {
-    if (QuadIsInvisible(i)) {
-      ++i;
-      continue;
-    }
+  std::uint32_t k = 0;
+  while (k < n) {
+    const std::uint32_t i = listed_[k];
     float factor[4];
     const int state = BlendStateFor(i, factor);
     const std::uint32_t tex = TextureOf(textures_, quad_slots_[i]);
     // A run: same texture, same state, and (where it is read) same factor.
-    std::uint32_t j = i + 1;
-    for (; j < quad_count_; ++j) {
+    std::uint32_t e = k + 1;
+    for (; e < n; ++e) {
+      const std::uint32_t j = listed_[e];
       float f[4];
-      if (QuadIsInvisible(j)) break;
       if (BlendStateFor(j, f) != state || TextureOf(textures_, quad_slots_[j]) != tex) break;
       if (state != 0 && std::memcmp(f, factor, sizeof f) != 0) break;
     }
     if (!(state == 0 && previous == 0)) gpu_.SetBlendState(state, factor);
     previous = state;
     gpu_.BindTexture(tex);
-    gpu_.DrawQuads(i, j - i);
-    i = j;
+    gpu_.DrawListedQuads(k, e - k);
+    k = e;
   }
 }
 
@@ -233,6 +365,7 @@ void CDx_Gr::Present() {
   // Only the queued quads' corners are read by the draws.
   gpu_.UpdateVertices(&vertices_[0].x, static_cast<std::size_t>(quad_count_) * 4);
   gpu_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+  MarkInvisibleQuads();
   if (batched_)
     DrawBatched();
   else
@@ -259,11 +392,13 @@ static std::uint64_t NextSlotStamp() {
   return ++stamp;
 }
 
-int CDx_Gr::StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels) {
+int CDx_Gr::StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels,
+                         bool map_kept) {
   ReleaseTexture(slot);
   const std::uint32_t tex = gpu_.CreateTexture(format, width, height, texels);
   if (!tex) return 0;
   textures_[slot] = tex;
+  if (map_kept) opaque_[slot] = MapKeptTexels(format, width, height, texels);
   slot_stamps_[slot] = NextSlotStamp();
   gpu_.BindTexture(tex);
   return 1;
@@ -315,7 +450,7 @@ int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap,
       }
     }
   }
-  return StoreTexture(slot, platform::GpuFormat::R8G8B8A8, width, height, texels.data());
+  return StoreTexture(slot, platform::GpuFormat::R8G8B8A8, width, height, texels.data(), true);
 }
 
 int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap, int width, int height) {
@@ -331,13 +466,14 @@ int CDx_Gr::CreateTextureFromDib16(int slot, const platform::DibSection* bitmap,
       out[x] = px;
     }
   }
-  return StoreTexture(slot, platform::GpuFormat::B5G5R5A1, width, height, texels.data());
+  return StoreTexture(slot, platform::GpuFormat::B5G5R5A1, width, height, texels.data(), true);
 }
 
 void CDx_Gr::ReleaseTexture(int slot) {
   if (slot < 0 || slot >= kTextureSlotCount || !textures_[slot]) return;
   const std::uint32_t tex = textures_[slot];
   textures_[slot] = 0;
+  opaque_[slot].reset();
   slot_stamps_[slot] = NextSlotStamp();
   // A texture shared with other slots lives on until its last slot lets go.
   for (int other = 0; other < kTextureSlotCount; ++other)
@@ -351,6 +487,7 @@ int CDx_Gr::ShareTexture(int slot, int source) {
   ReleaseTexture(slot);
   if (!textures_[source]) return 0;
   textures_[slot] = textures_[source];
+  opaque_[slot] = opaque_[source];
   slot_stamps_[slot] = NextSlotStamp();
   gpu_.BindTexture(textures_[slot]);
   return 1;

@@ -9,6 +9,7 @@
 // object is large (about 2.5 MB): make it with new, never on the stack.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Game.h"
@@ -110,7 +111,9 @@ class CDx_Gr {
   bool BatchedDraw() const { return batched_; }
   int DrawCallsLastFrame() const { return draw_calls_last_frame_; }
   // Present leaves out quads that cannot change a pixel (the default), or
-  // sends every quad.
+  // sends every quad: a plain-mode quad of alpha 0, and a quad whose pixels
+  // all sample texels the pixel shader drops (an empty slot, a blank cell
+  // such as a space of the text sheets).
   void SetSkipInvisible(bool on) { skip_invisible_ = on; }
   // Present draws straight to the window when it matches the target (the
   // default), or always through the target and a copy.
@@ -125,16 +128,26 @@ class CDx_Gr {
   // byte is not part of the picture (see platform::GpuDevice::ReadFrame).
   bool ReadFrame(std::vector<std::uint32_t>& out, int* width, int* height) const;
 
+  // Where a texture holds texels the pixel shader keeps (CDx_Gr.cpp).
+  struct OpaqueBlocks;
+
  private:
-  int StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels);
+  // With map_kept, where the texture keeps texels is noted for Present.
+  int StoreTexture(int slot, platform::GpuFormat format, int width, int height, const void* texels,
+                   bool map_kept = false);
   void DrawPerQuad();
   void DrawBatched();
   int BlendStateFor(std::uint32_t quad, float factor[4]) const;
   bool QuadIsInvisible(std::uint32_t quad) const;
+  bool SamplesOnlyDropped(std::uint32_t quad) const;
+  void MarkInvisibleQuads();
 
   platform::GpuDevice gpu_;
   std::uint32_t textures_[kTextureSlotCount] = {};
   std::uint64_t slot_stamps_[kTextureSlotCount] = {};
+  // Per slot, where its texture holds texels the shader keeps (textures
+  // made from bitmaps); shared by the slots that share the texture.
+  std::shared_ptr<const OpaqueBlocks> opaque_[kTextureSlotCount];
   bool batched_ = true;
   bool skip_invisible_ = true;
   int draw_calls_last_frame_ = 0;
@@ -143,6 +156,8 @@ class CDx_Gr {
   std::int32_t quad_slots_[kQuadEntries] = {};
   std::uint32_t quad_colours_[kQuadEntries] = {};
   std::int32_t quad_blend_modes_[kQuadEntries] = {};
+  bool quad_invisible_[kQuadEntries] = {};  // worked out by Present
+  std::uint32_t listed_[kQuadEntries] = {};   // the quads a batched Present sends
   SpriteVertex vertices_[kVertexCount] = {};
   std::uint32_t quad_count_ = 0;
   std::uint32_t used_entries_ = 0;  // entries written since the last clear

@@ -91,6 +91,8 @@ void Convert32(const platform::PngPicture& pic, std::vector<std::uint8_t>& out) 
 
 }  // namespace
 
+void CLoadTex::ReleaseBuffers() { Buffers() = LoadBuffers{}; }
+
 CLoadTex::CLoadTex() {
   if (g_game) dx_gr = g_game->dx_gr;
 }

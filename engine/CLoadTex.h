@@ -8,6 +8,9 @@ class CLoadTex {
  public:
   CLoadTex();
   virtual ~CLoadTex() = default;
+  // Frees the decoder's picture and the texels kept from one picture to the
+  // next; the next picture grows them again.
+  static void ReleaseBuffers();
 
   CDx_Gr* dx_gr = nullptr;
   // 16: B5G5R5A1 textures (what every caller uses); 32: R8G8B8A8.

@@ -6,6 +6,7 @@
 #include "engine/Game.h"
 #include "engine/System.h"
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 #include "platform/Text16.h"
 #include "world/MapSceneEntity.h"
 
@@ -126,6 +127,11 @@ bool CReSur::ReloadTextures(int mode) {
     if (s >= kStagedSteps) {
       s = kStagedSteps;
       st.PictureReloadPending = 0;
+      // What the loading decoded into is not needed until a map's pictures
+      // are read again; it and the heap's other free pages go back to the
+      // system now, on a frame that loads nothing.
+      CLoadTex::ReleaseBuffers();
+      platform::ReturnFreeMemory();
       // A rebuilt device has lost every texture: the loading, long over,
       // is run again whole so the pictures and glyph pages come back.
       if (dx_gr && GlyphPageLost()) {

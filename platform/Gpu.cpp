@@ -3,6 +3,7 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
@@ -257,7 +258,7 @@ void GpuDevice::Destroy() {
   if (g_gl_loaded) {
     if (program_) gl.DeleteProgram(program_);
     if (vao_) gl.DeleteVertexArrays(1, &vao_);
-    GLuint bufs[3] = {vbo_, strip_ibo_, quad_ibo_};
+    GLuint bufs[3] = {vbo_, strip_ibo_, list_ibo_};
     gl.DeleteBuffers(3, bufs);
     if (null_texture_) gl.DeleteTextures(1, &null_texture_);
     if (sampler_) gl.DeleteSamplers(1, &sampler_);
@@ -269,7 +270,9 @@ void GpuDevice::Destroy() {
   context_ = nullptr;
   window_ = nullptr;
   width_ = height_ = 0;
-  fbo_ = colour_rb_ = program_ = vao_ = vbo_ = strip_ibo_ = quad_ibo_ = bound_ibo_ = 0;
+  fbo_ = colour_rb_ = program_ = vao_ = vbo_ = strip_ibo_ = list_ibo_ = bound_ibo_ = 0;
+  list_indices_.reset();
+  list_quads_ = 0;
   null_texture_ = sampler_ = 0;
   vbo_bytes_ = 0;
   direct_ = false;
@@ -334,19 +337,14 @@ int GpuDevice::CreateBuffers(const float* vertices, std::size_t vertex_count, co
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, strip_ibo_);
   gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(std::uint32_t)),
                 strip_indices, GL_STATIC_DRAW);
-  // Batched draws use the same two triangles of every strip, (0, 1, 2) and
-  // (2, 1, 3), so they cover exactly the pixels the strip does.
-  std::vector<std::uint32_t> tri(quads * 6);
-  for (std::size_t q = 0; q < quads; ++q) {
-    std::uint32_t b = static_cast<std::uint32_t>(q * 4);
-    std::uint32_t* t = &tri[q * 6];
-    t[0] = b; t[1] = b + 1; t[2] = b + 2;
-    t[3] = b + 2; t[4] = b + 1; t[5] = b + 3;
-  }
-  gl.GenBuffers(1, &quad_ibo_);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo_);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)), tri.data(),
-                GL_STATIC_DRAW);
+  // The list of each frame's quads, rewritten in place every frame.
+  // Left unwritten here: a frame touches only the part its quads need.
+  list_quads_ = quads;
+  list_indices_.reset(new std::uint32_t[quads * 6]);
+  gl.GenBuffers(1, &list_ibo_);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, list_ibo_);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 6 * sizeof(std::uint32_t)), nullptr,
+                GL_STREAM_DRAW);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, strip_ibo_);
   bound_ibo_ = strip_ibo_;
   return gl.GetError() == GL_NO_ERROR ? 1 : kGpuBufferFailed;
@@ -435,14 +433,32 @@ void GpuDevice::DrawStrip(std::uint32_t first_index) {
   ++draw_calls_;
 }
 
-void GpuDevice::DrawQuads(std::uint32_t first_quad, std::uint32_t quads) {
-  if (!context_ || !program_ || quads == 0) return;
-  if (bound_ibo_ != quad_ibo_) {
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo_);
-    bound_ibo_ = quad_ibo_;
+void GpuDevice::SetQuadList(const std::uint32_t* quads, std::size_t count) {
+  if (!context_ || !list_ibo_) return;
+  count = std::min(count, list_quads_);
+  if (count == 0) return;
+  // Batched draws use the same two triangles of every strip, (0, 1, 2) and
+  // (2, 1, 3), so they cover exactly the pixels the strip does.
+  std::uint32_t* t = list_indices_.get();
+  for (std::size_t k = 0; k < count; ++k, t += 6) {
+    const std::uint32_t b = quads[k] * 4;
+    t[0] = b; t[1] = b + 1; t[2] = b + 2;
+    t[3] = b + 2; t[4] = b + 1; t[5] = b + 3;
   }
-  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(first_quad) * 6 * sizeof(std::uint32_t)));
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, list_ibo_);
+  bound_ibo_ = list_ibo_;
+  gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * 6 * sizeof(std::uint32_t)),
+                   list_indices_.get());
+}
+
+void GpuDevice::DrawListedQuads(std::uint32_t first, std::uint32_t count) {
+  if (!context_ || !program_ || !list_ibo_ || count == 0) return;
+  if (bound_ibo_ != list_ibo_) {
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, list_ibo_);
+    bound_ibo_ = list_ibo_;
+  }
+  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * 6 * sizeof(std::uint32_t)));
   ++draw_calls_;
 }
 

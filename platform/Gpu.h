@@ -1,6 +1,6 @@
 // The thin GPU layer under the sprite renderer, on an OpenGL 3.3 core
 // context: the device and its render target, textures, the one dynamic
-// vertex buffer with its fixed index buffers, the six blend states, point
+// vertex buffer with its index buffers, the six blend states, point
 // sampling with wrap, presentation, a read-back of the frame, and the
 // device-lost path (real context resets, or one a test asks for).
 //
@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
@@ -58,7 +59,8 @@ class GpuDevice {
   int CreateShaders(const std::vector<std::uint8_t>& vs, const std::vector<std::uint8_t>& ps);
   // The dynamic vertex buffer (vertex_count corners, initial data optional)
   // bound with the layout above, and the index buffer (strip indices, one
-  // per vertex). A second index buffer of six per quad serves batched draws.
+  // per vertex). A second index buffer, of each frame's quad list (six per
+  // quad), serves batched draws.
   int CreateBuffers(const float* vertices, std::size_t vertex_count, const std::uint32_t* strip_indices);
   // Writes the first vertex_count corners over the start of the vertex
   // buffer, in place: the store keeps the size it was made with, and the
@@ -84,8 +86,13 @@ class GpuDevice {
   void Clear(float r, float g, float b, float a);
   // Draws one 4-index strip starting at index first (4 per quad).
   void DrawStrip(std::uint32_t first_index);
-  // Draws quads first_quad .. first_quad + quads - 1 as triangles in one call.
-  void DrawQuads(std::uint32_t first_quad, std::uint32_t quads);
+  // The quads of this frame's list, in order (numbers below the vertex
+  // count / 4; at most that many), uploaded for DrawListedQuads: entries
+  // first .. first + count - 1 of the list as triangles in one call, the two
+  // triangles of each covering what its strip covers. Quads left out of the
+  // list do not split a run of those around them.
+  void SetQuadList(const std::uint32_t* quads, std::size_t count);
+  void DrawListedQuads(std::uint32_t first, std::uint32_t count);
 
   // Shows the frame (vsync: wait for the vertical blank). Returns the device
   // status seen afterwards. While the window's drawable has the target's
@@ -128,7 +135,9 @@ class GpuDevice {
   int width_ = 0, height_ = 0;
   std::uint32_t fbo_ = 0, colour_rb_ = 0;
   std::uint32_t program_ = 0;
-  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, quad_ibo_ = 0, bound_ibo_ = 0;
+  std::uint32_t vao_ = 0, vbo_ = 0, strip_ibo_ = 0, list_ibo_ = 0, bound_ibo_ = 0;
+  std::unique_ptr<std::uint32_t[]> list_indices_;  // six per listed quad
+  std::size_t list_quads_ = 0;                     // room for this many
   std::uint32_t null_texture_ = 0;
   std::uint32_t sampler_ = 0;
   std::size_t vbo_bytes_ = 0;

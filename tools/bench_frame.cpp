@@ -15,11 +15,13 @@
 // Scenes: the staged loading (from the first title frame until the loading
 // has finished; each run starts from a fresh device, so nothing of an earlier
 // run is kept), the idle title, the town just after New game with the player
-// standing, and a battle of the demo's largest formation waiting for
-// commands. The worst battle frame (every battler and a spell's particles
+// standing, the field menu's status page open over it (the heaviest page to
+// fill), and a battle of the demo's largest formation waiting for commands. The worst battle frame (every battler and a spell's particles
 // on all) is timed by bench_battle_screen.
 //
-//   bench_frame [idle frames, default 300]
+//   bench_frame [idle frames, default 300] [scene]
+// With a scene named (e.g. "status page"), only that one is measured; the
+// scenes before it are only set up, which suits a profiler.
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,6 +44,7 @@
 #include "menus/Menu.h"
 #include "engine/System.h"
 #include "platform/Glyph.h"
+#include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/Text16.h"
 #include "tools/lib/BenchWindow.h"
@@ -176,11 +179,33 @@ struct Bench {
     if (!CTitleIcDX::StartGame(*game, true)) return false;
     return Settle(600, [&] { return m.State.MapSetupPending == 0 && m.State.FieldMapState.FadeLevel == 0; });
   }
+  // A key down for one frame, up, and the frames the menu's windows take
+  // to answer it.
+  bool Press(int vk) {
+    platform::KeyboardSetForTests(vk, true);
+    bool ok = PumpMessage() && RunFrame(*game, timing);
+    platform::KeyboardSetForTests(vk, false);
+    for (int k = 0; ok && k < 12; ++k) ok = PumpMessage() && RunFrame(*game, timing);
+    return ok;
+  }
+  // From the town at rest: A opens the field menu, three steps down and Z
+  // open the status page (every member's face, figures and ailments).
+  bool StatusPageReady() {
+    MenuStateBlock& ms = game->map_scene->MenuStateBlock;
+    if (!Press('A') || ms.MainMenuState != kWindowActive) return false;
+    for (int i = 0; i < kStatusPage; ++i)
+      if (!Press(platform::kVkDown)) return false;
+    if (ms.PageCursor != kStatusPage || !Press('Z')) return false;
+    return ms.PageWindowState == kWindowActive;
+  }
   // From the town, a battle with the demo's largest formation (four
-  // monsters), set up and faded in, the command window waiting.
+  // monsters), set up and faded in, the command window waiting. An open
+  // field menu is closed first.
   bool BattleReady() {
     MapSceneEntity& m = *game->map_scene;
-    if (m.State.SceneId != kSceneField) return false;
+    for (int i = 0; i < 4 && m.MenuStateBlock.MainMenuState != 0; ++i)
+      if (!Press('X')) return false;
+    if (m.State.SceneId != kSceneField || m.MenuStateBlock.MainMenuState != 0) return false;
     m.State.FormationIndex = kLargestFormation;
     m.State.BattleKind = 1;
     return Settle(600, [&] {
@@ -195,7 +220,10 @@ struct Bench {
     else PrintPaced(name, r);
   }
   void Field(int timer_mode) { Measure("field (town)", timer_mode); }
+  void StatusPage(int timer_mode) { Measure("status page", timer_mode); }
   void Battle(int timer_mode) { Measure("battle", timer_mode); }
+
+  static constexpr int kStatusPage = 3;  // its place in the field menu's list
 
   static constexpr int kLargestFormation = 9;
   static constexpr std::int32_t kCommandWindowActive = 5;
@@ -212,6 +240,7 @@ struct Scene {
 int main(int argc, char** argv) {
   Bench bench;
   if (argc > 1) bench.idle_frames = std::max(10, std::atoi(argv[1]));
+  const std::string only = argc > 2 ? argv[2] : "";
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (!OpenBenchWindow()) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
@@ -255,6 +284,7 @@ int main(int argc, char** argv) {
         {"staged loading", &Bench::Loading, nullptr},
         {"idle title", &Bench::IdleTitle, nullptr},
         {"field (town)", &Bench::Field, &Bench::FieldReady},
+        {"status page", &Bench::StatusPage, &Bench::StatusPageReady},
         {"battle", &Bench::Battle, &Bench::BattleReady},
     };
     for (const Scene& sc : scenes) {
@@ -262,6 +292,7 @@ int main(int argc, char** argv) {
         std::printf("%-16s not measured: the scene could not be set up\n", sc.name);
         continue;
       }
+      if (!only.empty() && only != sc.name) continue;
       (bench.*sc.measure)(0);
       (bench.*sc.measure)(3);
     }

@@ -430,9 +430,10 @@ TEST_F(RendererDraw, BatchedDrawingGivesTheSamePixelsAsPerQuad) {
   // and off-screen quads.
   const std::uint32_t colours[] = {0xFFFFFFFF, 0xFF808080, 0x80FFFFFF, 0x40FF8040, 0xC0204080};
   const int slots[] = {20, 20, 30, 600, 600, 7};
-  int n = 0;
+  int n = 0, empty = 0;
   for (int row = 0; row < 12; ++row)
     for (int col = 0; col < 30; ++col, ++n) {
+      empty += slots[(n / 3) % 6] == 7;  // an empty slot's quads are left out
       SpriteParams p = Quad(slots[(n / 3) % 6], col * 40 - 20, row * 55, 70, 60, 16, 16,
                             colours[(n / 4) % 5], (n / 7) % 3);
       p.flip = n % 4;
@@ -447,8 +448,9 @@ TEST_F(RendererDraw, BatchedDrawingGivesTheSamePixelsAsPerQuad) {
   const int per_quad_calls = gr()->DrawCallsLastFrame();
   gr()->SetBatchedDraw(true);
   PresentAndRead();
-  EXPECT_EQ(per_quad_calls, n);
-  EXPECT_LT(gr()->DrawCallsLastFrame(), n);
+  ASSERT_GT(empty, 0);
+  EXPECT_EQ(per_quad_calls, n - empty);
+  EXPECT_LT(gr()->DrawCallsLastFrame(), n - empty);
   ASSERT_EQ(per_quad.size(), frame().size());
   std::size_t differing = 0;
   for (std::size_t i = 0; i < per_quad.size(); ++i) differing += per_quad[i] != frame()[i];

@@ -1,7 +1,9 @@
 // What the renderer leaves out to save work changes no pixel: quads that
-// blend by a factor of 0 are not sent, the frame goes straight to a window of
-// the target's size instead of through a copy, and only the queued quads'
-// corners are uploaded, written in place over the vertex store made once.
+// blend by a factor of 0 are not sent, nor quads whose pixels all sample
+// texels the shader drops (blank cells of a sheet, an empty slot), the frame
+// goes straight to a window of the target's size instead of through a copy,
+// and only the queued quads' corners are uploaded, written in place over the
+// vertex store made once.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,12 +11,24 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Game.h"
+#include "menus/Menu.h"
 #include "platform/MainWindow.h"
+#include "tests/support/FieldMenuByKeys.h"
 #include "tests/support/GlTest.h"
+#include "tests/support/PlayScript.h"
+#include "world/MapSceneEntity.h"
 
 namespace {
 
 constexpr std::uint16_t kRed = 0x7C00, kGreen = 0x03E0, kWhite = 0x7FFF;
+
+std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
 
 class RendererFrameCost : public testsupport::GlTest {
  protected:
@@ -53,7 +67,7 @@ class RendererFrameCost : public testsupport::GlTest {
     Queue(Quad(600, 50, 500, 300, 150, 128, 128, 0x40FF8040, 1));
     Queue(Fill(600, 0, 500, 300, 0x00FFFFFF, 1));  // special mode: not invisible
     Queue(Fill(0, 0, 1280, 720, 0x00000000)), ++invisible;
-    Queue(Fill(-256, -256, 1760, 256, 0xFFFFFFFF));
+    Queue(Fill(-256, -256, 1760, 256, 0xFFFFFFFF)), ++invisible;  // wholly above the screen
     Queue(Fill(-240, -256, 256, 1232, 0xFFFFFFFF));
     Queue(Fill(1264, -256, 256, 1232, 0xFFFFFFFF));
     return invisible;
@@ -67,12 +81,6 @@ class RendererFrameCost : public testsupport::GlTest {
     if (calls) *calls = gr()->DrawCallsLastFrame();
     EXPECT_EQ(gr()->DrewDirect(), direct);
     return frame();
-  }
-  static std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
   }
 };
 
@@ -98,6 +106,89 @@ TEST_F(RendererFrameCost, LeavingOutInvisibleQuadsAndTheCopyKeepsEveryPixel) {
       EXPECT_EQ(calls, queued - invisible);
     }
   }
+}
+
+// A sheet of 16 x 32 cells as the text sheets are laid out: every other cell
+// blank; of the drawn ones, one holds only its top-left texel, one only its
+// bottom-right texel, one a single texel in its middle.
+TEST_F(RendererFrameCost, QuadsSamplingOnlyDroppedTexelsAreLeftOutAndNoPixelChanges) {
+  MakeSlot16(30, 512, [](int x, int y) -> std::uint16_t {
+    const int cx = x / 16, cy = y / 32, ix = x % 16, iy = y % 32;
+    if ((cx + cy) % 2 == 0) return 0;  // blank cell
+    if (cx == 1 && cy == 0) return ix == 0 && iy == 0 ? kWhite : 0;
+    if (cx == 3 && cy == 0) return ix == 15 && iy == 31 ? kWhite : 0;
+    if (cx == 5 && cy == 0) return ix == 7 && iy == 20 ? kWhite : 0;
+    return (ix + iy) % 3 ? kGreen : 0;
+  });
+  ASSERT_EQ(gr()->ShareTexture(31, 30), 1);
+  auto cell = [](int slot, int x, int y, int cx, int cy, std::uint32_t colour = 0xFFFFFFFF, int mode = 0) {
+    SpriteParams p = Quad(slot, x, y, 16, 32, 16, 32, colour, mode);
+    p.source_x = 16 * cx;
+    p.source_y = 32 * cy;
+    return p;
+  };
+  Queue(Quad(20, 0, 0, 1280, 720, 16, 16, 0xFF404040));  // a ground to blend over
+  int blank = 0;
+  // Blank cells at one texel a pixel, under every blend mode and tint, on a
+  // shared slot, and flipped every way.
+  for (int k = 0; k < 8; ++k) {
+    Queue(cell(k % 2 ? 31 : 30, 20 + 20 * k, 20, 2 * k % 16, 0, k % 3 ? 0x80FF2040 : 0xFFFFFFFF, k % 2)), ++blank;
+    SpriteParams f = cell(30, 20 + 20 * k, 60, 0, 2 * (k % 4));
+    f.flip = k % 4;
+    Queue(f), ++blank;
+  }
+  // Blank cells scaled about a pivot to fractional pixels, and stretched.
+  for (int k = 0; k < 6; ++k) {
+    SpriteParams p = cell(30, 200 + 60 * k, 120, 2, 2);
+    p.scale_x = 0.37f + 0.61f * k;
+    p.scale_y = 1.13f + 0.29f * k;
+    p.pivot_x = 3.3f;
+    p.pivot_y = 7.7f;
+    p.flip = k % 4;
+    Queue(p), ++blank;
+  }
+  // An empty slot, and a blank cell wholly off the screen.
+  Queue(Quad(77, 300, 300, 200, 200, 64, 64, 0xFFFFFFFF)), ++blank;
+  Queue(cell(30, 1300, 300, 0, 0)), ++blank;
+  // Cells that each draw a single texel, at one texel a pixel, flipped (the
+  // texel inset reaches over the cell's edge) and scaled.
+  for (int k = 0; k < 4; ++k) {
+    for (int cx : {1, 3, 5}) {
+      SpriteParams p = cell(30, 400 + 40 * cx + 8 * k, 400 + 50 * k, cx, 0);
+      p.flip = k;
+      if (k == 3) p.scale_x = p.scale_y = 2.71f;
+      Queue(p);
+    }
+  }
+  // Drawn cells, a turned blank one (not looked into), and a source that
+  // wraps past the sheet's right edge onto drawn cells.
+  Queue(cell(30, 900, 500, 2, 1, 0xFFFFFFFF, 1));
+  SpriteParams turned = cell(30, 950, 500, 0, 0);
+  turned.angle_z = 64;
+  Queue(turned);
+  SpriteParams wrap = Quad(30, 1000, 500, 64, 64, 64, 64, 0xFFFFFFFF);
+  wrap.source_x = 496;
+  wrap.source_y = 32;
+  Queue(wrap);
+  const int queued = static_cast<int>(gr()->QuadCount());
+
+  int calls = 0;
+  const std::vector<std::uint32_t> reference = Draw(false, false, false, &calls);
+  ASSERT_EQ(calls, queued);
+  // Every single-texel cell shows.
+  for (int k = 0; k < 4; ++k) {
+    for (int cx : {1, 3, 5}) {
+      const int x0 = 400 + 40 * cx + 8 * k, y0 = 400 + 50 * k;
+      int lit = 0;
+      for (int y = y0 - 60; y < y0 + 100; ++y)
+        for (int x = x0 - 60; x < x0 + 60; ++x) lit += testsupport::ChanR(Pixel(x, y)) > 240;
+      EXPECT_GT(lit, 0) << "cell " << cx << " way " << k;
+    }
+  }
+  const std::vector<std::uint32_t> skipped = Draw(true, false, false, &calls);
+  EXPECT_EQ(Differing(reference, skipped), 0u);
+  EXPECT_EQ(calls, queued - blank);
+  EXPECT_EQ(Differing(reference, Draw(true, true, true)), 0u);
 }
 
 TEST_F(RendererFrameCost, TheVertexStoreWrittenInPlaceDrawsEveryFrameAsOnAFreshDevice) {
@@ -177,6 +268,48 @@ TEST_F(RendererFrameCost, AShorterQueueShowsNothingOfTheLongerOneBefore) {
   EXPECT_GT(testsupport::ChanG(Pixel(1005, 605)), 240);
   std::size_t lit = std::count_if(frame().begin(), frame().end(), [](std::uint32_t c) { return c != 0; });
   EXPECT_EQ(lit, 400u);  // the one quad of this frame, nothing else
+}
+
+// The heaviest page of the game, the field menu's status page over the town
+// (a third of its quads are blanks of the text sheets), drawn from one queue
+// with every quad sent and with the blank ones left out: the same picture.
+TEST(RendererFrameCostInGame, TheStatusPageLosesItsBlankQuadsAndNoPixel) {
+  testsupport::PlayScript play;
+  ASSERT_TRUE(play.started()) << play.why();
+  MapSceneEntity& w = play.world();
+  ASSERT_TRUE(play.WaitUntil([&] { return w.MenuStateBlock.PartyColumnState == kWindowActive; }, 200));
+  ASSERT_TRUE(play.Run("press Z"));
+  ASSERT_TRUE(play.WaitUntil([&] { return w.State.SceneId == kSceneField; }, 200));
+  ASSERT_TRUE(play.Run("wait 60"));
+  constexpr int kStatusPage = 3;
+  ASSERT_TRUE(testsupport::OpenFieldMenuPageByKeys(play, kStatusPage));
+  ASSERT_TRUE(play.Run("wait 2"));
+  CDx_Gr& gr = *play.game().dx_gr;
+  ASSERT_GT(gr.QuadCount(), 1000u);
+  gr.SetFrameCapture(true);
+  gr.SetBatchedDraw(false);
+  auto draw = [&](bool skip, int& calls) {
+    gr.SetSkipInvisible(skip);
+    gr.Present();
+    calls = gr.DrawCallsLastFrame();
+    std::vector<std::uint32_t> px;
+    int width = 0, height = 0;
+    EXPECT_TRUE(gr.ReadFrame(px, &width, &height));
+    return px;
+  };
+  int all = 0, left = 0;
+  const std::vector<std::uint32_t> every = draw(false, all);
+  const std::vector<std::uint32_t> fewer = draw(true, left);
+  // Batched, a blank between two letters of a line splits no run.
+  gr.SetBatchedDraw(true);
+  int runs_all = 0, runs_left = 0;
+  EXPECT_EQ(Differing(every, draw(false, runs_all)), 0u) << "batched, every quad";
+  EXPECT_EQ(Differing(every, draw(true, runs_left)), 0u) << "batched";
+  EXPECT_LE(runs_left, runs_all);
+  std::size_t lit = std::count_if(every.begin(), every.end(), [](std::uint32_t v) { return (v & 0xFFFFFF) != 0; });
+  ASSERT_GT(lit, every.size() / 2);
+  EXPECT_EQ(Differing(every, fewer), 0u);
+  EXPECT_LT(left, all - static_cast<int>(gr.QuadCount()) / 4);
 }
 
 }  // namespace

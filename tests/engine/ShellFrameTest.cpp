@@ -27,9 +27,10 @@ class ShellFrame : public ::testing::Test {
     game.dx_gr->map_scene = game.map_scene;
     game.xi->system = game.system;
     ASSERT_EQ(game.dx_gr->Init(), kGrInitOk);
-    // One draw call per quad, so the calls of the last present tell which
-    // frame's queue it drew.
+    // One draw call per quad, every quad sent (these sample an empty slot),
+    // so the calls of the last present tell which frame's queue it drew.
     game.dx_gr->SetBatchedDraw(false);
+    game.dx_gr->SetSkipInvisible(false);
     game.map_scene->State.SceneId = 0;  // no scene: the queue is the test's
     platform::InstallFakeClock(&clock);
     InitFrameTiming(timing);
