@@ -65,6 +65,13 @@ class CommandPlay : public ::testing::Test {
     ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
     Run("wait 2");
   }
+  // Formation 9 with the leader's item list open and waiting for keys.
+  void ItemListUp() {
+    StartBattle(9);
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+    Run("press Down; wait 1; press Down; wait 1; press Down; wait 1; press Z; wait 1");
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  }
   // The leader's command is in: the window has moved on to the next member.
   bool LeaderDone() {
     return play_->battle().Control[BattleControl::EntrySlot] >= 1 || state().CommandsEntered == 1;
@@ -263,10 +270,7 @@ TEST_F(CommandPlay, TheLastItemUsedInTheWinningRoundLeavesNoEmptyEntry) {
   bag.Quantities[0] = 1;
   bag.Entries[1] = InventoryEntry{1, 2};
   bag.Quantities[1] = 3;
-  StartBattle(9);
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
-  Run("press Down; wait 1; press Down; wait 1; press Down; wait 1; press Z; wait 1");
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  ItemListUp();
   Run("wait 2; press Z; wait 4; press Z; wait 4");
   ASSERT_TRUE(play_->WaitUntil([&] { return state().CommandsEntered == 1; }, 60));
   ASSERT_EQ(state().PartyCommandKind[0], BattleCommand::Item);
@@ -285,10 +289,7 @@ TEST_F(CommandPlay, TheLastItemUsedInTheWinningRoundLeavesNoEmptyEntry) {
   EXPECT_EQ(bag.Entries[0].ItemId, 2);
   EXPECT_EQ(bag.Quantities[0], 3);
   // The next battle's list starts on what the party still has.
-  StartBattle(9);
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
-  Run("press Down; wait 1; press Down; wait 1; press Down; wait 1; press Z; wait 1");
-  ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  ItemListUp();
   Run("wait 2");
   EXPECT_EQ(play_->battle().Party[0][PartyBattler::ItemId], 2);
 }
