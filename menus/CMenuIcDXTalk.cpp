@@ -278,7 +278,11 @@ void CMenuIcDX::ChoiceBox() {
       }
     } else if (!z && Q == 2 && complete) {
       Q = 4;
-    } else if (zx && Q == 4) {
+    } else if (zx && Q == 4 && g_talk.TalkPressCount % 2 == 0) {
+      // Only a press the talk window takes as well answers: X held from
+      // the page turn into the box would otherwise close the box alone,
+      // leaving the talk open with no box to close it and the field menu
+      // free to open over it.
       if (xa2) xa2->PlaySe(0);
       closing();
     } else if (Q == 8) {

@@ -551,6 +551,9 @@ void CObjectIcDXBtl40::LeaveBattle() {
     w.ResetWorld();
     st.SceneId = kSceneTitle;
   } else {
+    // Items used up in the round that ended the battle leave the list as
+    // every other round's end has them leave; that round's end never came.
+    RemoveEmptyInventoryEntries(w.Data.Inventory);
     w.ClearMenuState();
     st.BattleSetupDone = 0;
     st.CommandsEntered = 0;

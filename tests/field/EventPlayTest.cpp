@@ -88,6 +88,39 @@ TEST_F(EventPlay, DecliningTheJoinAsksAgainNextTime) {
   }
 }
 
+// X turns the question's first page and stays held while the box opens
+// under the last one: the box takes no answer until the talk window can
+// close with it. Answered alone, it left the talk open with nothing to
+// close it, and A then opened the field menu over it with the question box
+// stuck as its member column on the Items page, where no key moved it.
+TEST_F(EventPlay, XHeldIntoTheQuestionAnswersOnlyWithTheTalk) {
+  NewGame();
+  GoTo(911, 28, 21, 0);
+  TalkTo("Up", 1);
+  WaitPage();
+  Run("down X");
+  ASSERT_TRUE(Until([&] { return ms().PartyColumnState == kWindowActive; }, 400));
+  Run("wait 30; press A; wait 20");
+  EXPECT_EQ(ms().PartyColumnState, kWindowActive);
+  EXPECT_EQ(ms().TalkState, kWindowActive);
+  EXPECT_EQ(ms().MainMenuState, kWindowLocked);
+  // Up, then a fresh X: row 0 (no) answers, box and talk close together.
+  Run("up X; wait 2; press X");
+  ASSERT_TRUE(Until([&] { return world().Data.TalkTextState.MessageNumber == 95 && ms().TalkState == 4; }, 80));
+  WaitPage();
+  Run("press Z");
+  WaitTalkClosed();
+  Run("wait 5");
+  EXPECT_EQ(st().PartyOrder.Absent[43], 1);
+  EXPECT_EQ(ms().PartyColumnState, 0);
+  // The field menu opens and closes again as ever.
+  Run("press A; wait 20");
+  ASSERT_EQ(ms().MainMenuState, kWindowActive);
+  Run("press X; wait 20");
+  EXPECT_EQ(ms().MainMenuState, 0);
+  EXPECT_EQ(ms().TalkState, 0);
+}
+
 // The shadow man of map 913, his question answered with yes; the battle is
 // then under way.
 class BossPlay : public EventPlay {

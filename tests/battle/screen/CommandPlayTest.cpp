@@ -65,6 +65,13 @@ class CommandPlay : public ::testing::Test {
     ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
     Run("wait 2");
   }
+  // Formation 9 with the leader's item list open and waiting for keys.
+  void ItemListUp() {
+    StartBattle(9);
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+    Run("press Down; wait 1; press Down; wait 1; press Down; wait 1; press Z; wait 1");
+    ASSERT_TRUE(play_->WaitUntil([&] { return menu().PageWindowState == kWindowActive; }, 60));
+  }
   // The leader's command is in: the window has moved on to the next member.
   bool LeaderDone() {
     return play_->battle().Control[BattleControl::EntrySlot] >= 1 || state().CommandsEntered == 1;
@@ -244,6 +251,47 @@ TEST_F(CommandPlay, APressedAsTheListClosesLeavesNoHalfOpenHelp) {
         [&] { return play_->battle().Control[BattleControl::EntrySlot] >= 2 || state().CommandsEntered == 1; }, 30))
         << "Attack's target";
   }
+}
+
+// The leader alone uses the party's last healing item in the round that
+// wins the battle: the round's end, which takes used-up items off the list,
+// never comes, yet the emptied entry does not follow the party back to the
+// field, nor into the next battle's item list as a " 0" that can be chosen.
+TEST_F(CommandPlay, TheLastItemUsedInTheWinningRoundLeavesNoEmptyEntry) {
+  MapSceneEntity& w = play_->world();
+  PartyOrder& party = state().PartyOrder;
+  for (int s = 1; s < kPartySlots; ++s)
+    if (party.PartyIds[s] >= 0) party.Absent[party.PartyIds[s]] = 1;
+  const int hero = party.PartyIds[0];
+  w.Characters[hero][CharacterRecord::Hp] = 1;
+  Inventory& bag = w.Data.Inventory;
+  bag.Count = 2;
+  bag.Entries[0] = InventoryEntry{0, 1};
+  bag.Quantities[0] = 1;
+  bag.Entries[1] = InventoryEntry{1, 2};
+  bag.Quantities[1] = 3;
+  ItemListUp();
+  Run("wait 2; press Z; wait 4; press Z; wait 4");
+  ASSERT_TRUE(play_->WaitUntil([&] { return state().CommandsEntered == 1; }, 60));
+  ASSERT_EQ(state().PartyCommandKind[0], BattleCommand::Item);
+  // The monsters fall as the herb is taken, as they would to the others'
+  // blows in the same round.
+  ASSERT_TRUE(play_->WaitUntil([&] { return bag.Quantities[0] == 0; }, 600));
+  for (auto& e : play_->battle().Enemies)
+    if (e[EnemyBattler::Absent] == 0) {
+      e[EnemyBattler::Hp] = 0;
+      e[EnemyBattler::Dead] = 1;
+    }
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().TargetWindowState == 1; }, 600));
+  for (int n = 0; n < 40 && menu().TargetWindowState != 8; ++n) Run("press Z; wait 1");
+  ASSERT_TRUE(play_->WaitUntil([&] { return state().SceneId == kSceneField; }, 200));
+  ASSERT_EQ(bag.Count, 1);
+  EXPECT_EQ(bag.Entries[0].ItemId, 2);
+  EXPECT_EQ(bag.Quantities[0], 3);
+  // The next battle's list starts on what the party still has.
+  ItemListUp();
+  Run("wait 2");
+  EXPECT_EQ(play_->battle().Party[0][PartyBattler::ItemId], 2);
 }
 
 }  // namespace
