@@ -204,10 +204,11 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
 }
 
 // What a player reads off the maps and walks: no tree stands in water, the
-// inn's and the item shop's keepers stand behind their counters (a counter on both sides of the opening in
-// front of them), the lamps' light and the wall torches lie on layers drawn
-// under the figures, and each map's battles are fought before a background
-// of its kind (by the map's own settings).
+// keepers of the inn and the shops stand behind their counters (a counter
+// on both sides of the opening in front of them), the lamps' light and the
+// wall torches lie on layers drawn under the figures, and each map's
+// battles are fought before a background of its kind (by the map's own
+// settings).
 TEST_F(DemoWorld, MapsShowWhatIsThere) {
   for (const auto& [number, m] : maps) {
     SCOPED_TRACE(number);
@@ -221,7 +222,8 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
   struct Keeper {
     int map, object;
   };
-  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}}) {
+  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}, Keeper{904, 32}, Keeper{904, 33}, Keeper{904, 35},
+                          Keeper{904, 36}}) {
     SCOPED_TRACE(testing::Message() << "map " << k.map << " keeper " << k.object);
     const DemoMap& m = maps.at(k.map);
     const DemoObject* o = Find(m, k.object);

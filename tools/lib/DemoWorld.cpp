@@ -328,12 +328,12 @@ DemoMap Upstairs903() {
 DemoMap Shops904() {
   Builder b(904, 30, 30);
   b.Inside(2, 2, 27, 27, kTileStoneFloor);
-  // Two counters; the keepers stand behind them, the goods on display.
-  b.Fill(kThings, 5, 10, 11, 10, kTileTable);
-  b.Fill(kThings, 17, 10, 23, 10, kTileTable);
-  b.Block(5, 10, 11, 10);
-  b.Block(17, 10, 23, 10);
-  b.Fill(kGround, 18, 12, 20, 27, kTileCarpet);
+  // Two counters, each open where a keeper stands behind it (the first
+  // keepers and those who come once the pair has joined); the goods on
+  // display behind them.
+  b.Counter(4, 13, 12, {7, 10});
+  b.Counter(17, 26, 12, {20, 23});
+  b.Fill(kGround, 18, 13, 20, 27, kTileCarpet);
   b.Person(32, 7, 11, 12, 1, 0);
   b.Person(33, 20, 11, 14, 1, 0);
   // Keepers, goods and a customer who come once the pair has joined.
