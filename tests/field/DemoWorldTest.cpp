@@ -368,3 +368,25 @@ TEST_F(DemoWorld, NoOneButThePlayerCanStandWhereAWayOutIsTaken) {
     }
   }
 }
+
+// The player stands on two tiles, but a way out is taken only from his own
+// (the left) one: wherever his footprint could cover a way out with its
+// right tile alone, a way out or a wall stands on its left tile, or the way
+// out ends a passage walked into eastward (the walk stops on it). So one
+// walk onto an exit, or up against a door, is taken.
+TEST_F(DemoWorld, OneWalkOntoAWayOutTakesIt) {
+  for (const Way& w : kWays) {
+    const DemoMap& m = maps.at(w.map);
+    for (int obj : w.objects) {
+      const DemoObject* o = Find(m, obj);
+      ASSERT_NE(o, nullptr) << "object " << obj;
+      const int y = o->y + (w.door ? 1 : 0);
+      bool beside = false;
+      for (const DemoObject& p : m.objects) beside = beside || (p.trigger == o->trigger && p.x == o->x - 1 && p.y == o->y);
+      const bool eastEnd = !w.door && !Free(m, o->x + 1, y);
+      EXPECT_TRUE(beside || eastEnd || !Free(m, o->x - 1, y))
+          << "map " << w.map << " object " << obj << ": the player can stand at " << o->x - 1 << "," << y
+          << " half on it";
+    }
+  }
+}
