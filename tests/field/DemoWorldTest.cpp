@@ -390,3 +390,26 @@ TEST_F(DemoWorld, OneWalkOntoAWayOutTakesIt) {
     }
   }
 }
+
+// Wherever the player walks up and down a passage of the caves and the
+// tower, his two-tile footprint has three places side by side (as a
+// passage three tiles high gives him along it): a corner is turned without
+// being lined up to the tile. (The roads outside are built the same way;
+// the gaps between trees there are no passages.)
+TEST_F(DemoWorld, EveryPassageUpAndDownLeavesThePlayerRoomToTurn) {
+  for (const auto& [number, m] : maps) {
+    if (number < 910 || number > 916) continue;
+    // Walls only: a chest or a person standing in a room makes no passage.
+    auto open = [&m = m](int x, int y) {
+      return x >= 0 && y >= 0 && x + 1 < m.width && y < m.height && m.at(17, x, y) != 1 && m.at(17, x + 1, y) != 1;
+    };
+    for (int y = 1; y + 1 < m.height; ++y)
+      for (int x = 0; x + 1 < m.width; ++x) {
+        if (!open(x, y) || !open(x, y - 1) || !open(x, y + 1)) continue;
+        int places = 1;
+        for (int l = x - 1; open(l, y) && places < 3; --l) ++places;
+        for (int r = x + 1; open(r, y) && places < 3; ++r) ++places;
+        EXPECT_GE(places, 3) << "map " << number << " at " << x << "," << y;
+      }
+  }
+}

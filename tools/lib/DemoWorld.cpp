@@ -59,14 +59,18 @@ class Builder {
         Set(kCollision, x, y, 0);
       }
   }
-  // A path three tiles wide along x from a, then along y to b.
+  // A path along x from a, three tiles high, then along y to b, four tiles
+  // wide (b.x - 2 to b.x + 1): the player is one tile high but two wide, so
+  // either way he has three places side by side and turns a corner without
+  // being lined up to the tile.
   void Path(Point a, Point b, std::uint16_t ground) {
     const int xs = std::min(a.x, b.x), xe = std::max(a.x, b.x);
     const int ys = std::min(a.y, b.y), ye = std::max(a.y, b.y);
     Clear(xs - 1, a.y - 1, xe + 1, a.y + 1);
     Fill(kGround, xs - 1, a.y - 1, xe + 1, a.y + 1, ground);
-    Clear(b.x - 1, ys - 1, b.x + 1, ye + 1);
-    Fill(kGround, b.x - 1, ys - 1, b.x + 1, ye + 1, ground);
+    const int left = ys == ye ? b.x - 1 : b.x - 2;
+    Clear(left, ys - 1, b.x + 1, ye + 1);
+    Fill(kGround, left, ys - 1, b.x + 1, ye + 1, ground);
   }
   void Route(const std::vector<Point>& points, std::uint16_t ground) {
     for (std::size_t i = 1; i < points.size(); ++i) Path(points[i - 1], points[i], ground);
@@ -425,8 +429,8 @@ DemoMap Forest906() {
   b.Block(2, 24, 37, 26);
   b.Route({{22, 5}, {22, 23}}, kTileDirt);
   b.Route({{22, 27}, {22, 45}}, kTileDirt);
-  b.Clear(21, 24, 23, 26);
-  b.Fill(kGround, 21, 24, 23, 26, kTileBridge);
+  b.Clear(20, 24, 23, 26);
+  b.Fill(kGround, 20, 24, 23, 26, kTileBridge);
   b.Room(20, 4, 24, 5, kTileDirt);
   b.Room(20, 45, 24, 46, kTileDirt);
   // The cave mouth in the north.
@@ -485,7 +489,8 @@ DemoMap Cave910() {
   DemoMap m = Cave(910, 40, 68, false,
                    {{{31, 65}, {31, 55}, {10, 55}, {10, 40}, {28, 40}, {28, 25}, {8, 25}, {8, 18}},
                     {{28, 40}, {34, 40}}, {{10, 55}, {4, 55}}},
-                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}}, {{7, 17}});
+                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}},
+                   {{7, 17}, {29, 66}});
   Builder b(0, 0, 0);
   b.m = m;
   b.Chest(36, 34, 38);
