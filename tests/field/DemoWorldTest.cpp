@@ -78,6 +78,19 @@ class DemoWorld : public ::testing::Test {
       if (o.trigger == 0 && o.y == y && o.x + 1 >= x && o.x <= x + 1) return false;
     return true;
   }
+  // Calls check(way, map, object, row) for every way out, with the row the
+  // player stands on to take it.
+  template <class Check>
+  void EachWayOut(Check check) {
+    for (const Way& w : kWays) {
+      const DemoMap& m = maps.at(w.map);
+      for (int obj : w.objects) {
+        const DemoObject* o = Find(m, obj);
+        ASSERT_NE(o, nullptr) << "map " << w.map << " object " << obj;
+        check(w, m, *o, o->y + (w.door ? 1 : 0));
+      }
+    }
+  }
   // Every tile the player's tile can reach from start by straight steps.
   static std::set<std::pair<int, int>> Reach(const DemoMap& m, int sx, int sy) {
     std::set<std::pair<int, int>> seen;
@@ -356,17 +369,10 @@ TEST_F(DemoWorld, EveryEnemyStandsInSightWithItsOwnLook) {
 // way out (the customer of map 904 once stood in its doorway): those tiles
 // stop everyone but the player (2), or are wall (1).
 TEST_F(DemoWorld, NoOneButThePlayerCanStandWhereAWayOutIsTaken) {
-  for (const Way& w : kWays) {
-    const DemoMap& m = maps.at(w.map);
-    for (int obj : w.objects) {
-      const DemoObject* o = Find(m, obj);
-      ASSERT_NE(o, nullptr) << "object " << obj;
-      const int y = o->y + (w.door ? 1 : 0);
-      for (int x = o->x; x <= o->x + 1 && x < m.width; ++x) {
-        EXPECT_NE(m.at(17, x, y), 0) << "map " << w.map << " object " << obj << " tile " << x << "," << y;
-      }
-    }
-  }
+  EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int y) {
+    for (int x = o.x; x <= o.x + 1 && x < m.width; ++x)
+      EXPECT_NE(m.at(17, x, y), 0) << "map " << w.map << " object " << o.index << " tile " << x << "," << y;
+  });
 }
 
 // The player stands on two tiles, but a way out is taken only from his own
@@ -375,20 +381,15 @@ TEST_F(DemoWorld, NoOneButThePlayerCanStandWhereAWayOutIsTaken) {
 // out ends a passage walked into eastward (the walk stops on it). So one
 // walk onto an exit, or up against a door, is taken.
 TEST_F(DemoWorld, OneWalkOntoAWayOutTakesIt) {
-  for (const Way& w : kWays) {
-    const DemoMap& m = maps.at(w.map);
-    for (int obj : w.objects) {
-      const DemoObject* o = Find(m, obj);
-      ASSERT_NE(o, nullptr) << "object " << obj;
-      const int y = o->y + (w.door ? 1 : 0);
-      bool beside = false;
-      for (const DemoObject& p : m.objects) beside = beside || (p.trigger == o->trigger && p.x == o->x - 1 && p.y == o->y);
-      const bool eastEnd = !w.door && !Free(m, o->x + 1, y);
-      EXPECT_TRUE(beside || eastEnd || !Free(m, o->x - 1, y))
-          << "map " << w.map << " object " << obj << ": the player can stand at " << o->x - 1 << "," << y
-          << " half on it";
-    }
-  }
+  EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int y) {
+    bool beside = false;
+    for (const DemoObject& p : m.objects)
+      beside = beside || (p.trigger == o.trigger && p.x == o.x - 1 && p.y == o.y);
+    const bool eastEnd = !w.door && !Free(m, o.x + 1, y);
+    EXPECT_TRUE(beside || eastEnd || !Free(m, o.x - 1, y))
+        << "map " << w.map << " object " << o.index << ": the player can stand at " << o.x - 1 << "," << y
+        << " half on it";
+  });
 }
 
 // Wherever the player walks up and down a passage of the caves and the
