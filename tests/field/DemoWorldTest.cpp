@@ -78,6 +78,19 @@ class DemoWorld : public ::testing::Test {
       if (o.trigger == 0 && o.y == y && o.x + 1 >= x && o.x <= x + 1) return false;
     return true;
   }
+  // Calls check(way, map, object, row) for every way out, with the row the
+  // player stands on to take it.
+  template <class Check>
+  void EachWayOut(Check check) {
+    for (const Way& w : kWays) {
+      const DemoMap& m = maps.at(w.map);
+      for (int obj : w.objects) {
+        const DemoObject* o = Find(m, obj);
+        ASSERT_NE(o, nullptr) << "map " << w.map << " object " << obj;
+        check(w, m, *o, o->y + (w.door ? 1 : 0));
+      }
+    }
+  }
   // Every tile the player's tile can reach from start by straight steps.
   static std::set<std::pair<int, int>> Reach(const DemoMap& m, int sx, int sy) {
     std::set<std::pair<int, int>> seen;
@@ -204,10 +217,11 @@ TEST_F(DemoWorld, EveryMapLoadsWithTheFormationsItsEncountersDraw) {
 }
 
 // What a player reads off the maps and walks: no tree stands in water, the
-// inn's and the item shop's keepers stand behind their counters (a counter on both sides of the opening in
-// front of them), the lamps' light and the wall torches lie on layers drawn
-// under the figures, and each map's battles are fought before a background
-// of its kind (by the map's own settings).
+// keepers of the inn and the shops stand behind their counters (a counter
+// on both sides of the opening in front of them), the lamps' light and the
+// wall torches lie on layers drawn under the figures, and each map's
+// battles are fought before a background of its kind (by the map's own
+// settings).
 TEST_F(DemoWorld, MapsShowWhatIsThere) {
   for (const auto& [number, m] : maps) {
     SCOPED_TRACE(number);
@@ -221,7 +235,8 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
   struct Keeper {
     int map, object;
   };
-  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}}) {
+  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}, Keeper{904, 32}, Keeper{904, 33}, Keeper{904, 35},
+                          Keeper{904, 36}}) {
     SCOPED_TRACE(testing::Message() << "map " << k.map << " keeper " << k.object);
     const DemoMap& m = maps.at(k.map);
     const DemoObject* o = Find(m, k.object);
@@ -354,15 +369,48 @@ TEST_F(DemoWorld, EveryEnemyStandsInSightWithItsOwnLook) {
 // way out (the customer of map 904 once stood in its doorway): those tiles
 // stop everyone but the player (2), or are wall (1).
 TEST_F(DemoWorld, NoOneButThePlayerCanStandWhereAWayOutIsTaken) {
-  for (const Way& w : kWays) {
-    const DemoMap& m = maps.at(w.map);
-    for (int obj : w.objects) {
-      const DemoObject* o = Find(m, obj);
-      ASSERT_NE(o, nullptr) << "object " << obj;
-      const int y = o->y + (w.door ? 1 : 0);
-      for (int x = o->x; x <= o->x + 1 && x < m.width; ++x) {
-        EXPECT_NE(m.at(17, x, y), 0) << "map " << w.map << " object " << obj << " tile " << x << "," << y;
+  EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int y) {
+    for (int x = o.x; x <= o.x + 1 && x < m.width; ++x)
+      EXPECT_NE(m.at(17, x, y), 0) << "map " << w.map << " object " << o.index << " tile " << x << "," << y;
+  });
+}
+
+// The player stands on two tiles, but a way out is taken only from his own
+// (the left) one: wherever his footprint could cover a way out with its
+// right tile alone, a way out or a wall stands on its left tile, or the way
+// out ends a passage walked into eastward (the walk stops on it). So one
+// walk onto an exit, or up against a door, is taken.
+TEST_F(DemoWorld, OneWalkOntoAWayOutTakesIt) {
+  EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int y) {
+    bool beside = false;
+    for (const DemoObject& p : m.objects)
+      beside = beside || (p.trigger == o.trigger && p.x == o.x - 1 && p.y == o.y);
+    const bool eastEnd = !w.door && !Free(m, o.x + 1, y);
+    EXPECT_TRUE(beside || eastEnd || !Free(m, o.x - 1, y))
+        << "map " << w.map << " object " << o.index << ": the player can stand at " << o.x - 1 << "," << y
+        << " half on it";
+  });
+}
+
+// Wherever the player walks up and down a passage of the caves and the
+// tower, his two-tile footprint has three places side by side (as a
+// passage three tiles high gives him along it): a corner is turned without
+// being lined up to the tile. (The roads outside are built the same way;
+// the gaps between trees there are no passages.)
+TEST_F(DemoWorld, EveryPassageUpAndDownLeavesThePlayerRoomToTurn) {
+  for (const auto& [number, m] : maps) {
+    if (number < 910 || number > 916) continue;
+    // Walls only: a chest or a person standing in a room makes no passage.
+    auto open = [&m = m](int x, int y) {
+      return x >= 0 && y >= 0 && x + 1 < m.width && y < m.height && m.at(17, x, y) != 1 && m.at(17, x + 1, y) != 1;
+    };
+    for (int y = 1; y + 1 < m.height; ++y)
+      for (int x = 0; x + 1 < m.width; ++x) {
+        if (!open(x, y) || !open(x, y - 1) || !open(x, y + 1)) continue;
+        int places = 1;
+        for (int l = x - 1; open(l, y) && places < 3; --l) ++places;
+        for (int r = x + 1; open(r, y) && places < 3; ++r) ++places;
+        EXPECT_GE(places, 3) << "map " << number << " at " << x << "," << y;
       }
-    }
   }
 }

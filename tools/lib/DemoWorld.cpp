@@ -59,14 +59,18 @@ class Builder {
         Set(kCollision, x, y, 0);
       }
   }
-  // A path three tiles wide along x from a, then along y to b.
+  // A path along x from a, three tiles high, then along y to b, four tiles
+  // wide (b.x - 2 to b.x + 1): the player is one tile high but two wide, so
+  // either way he has three places side by side and turns a corner without
+  // being lined up to the tile.
   void Path(Point a, Point b, std::uint16_t ground) {
     const int xs = std::min(a.x, b.x), xe = std::max(a.x, b.x);
     const int ys = std::min(a.y, b.y), ye = std::max(a.y, b.y);
     Clear(xs - 1, a.y - 1, xe + 1, a.y + 1);
     Fill(kGround, xs - 1, a.y - 1, xe + 1, a.y + 1, ground);
-    Clear(b.x - 1, ys - 1, b.x + 1, ye + 1);
-    Fill(kGround, b.x - 1, ys - 1, b.x + 1, ye + 1, ground);
+    const int left = ys == ye ? b.x - 1 : b.x - 2;
+    Clear(left, ys - 1, b.x + 1, ye + 1);
+    Fill(kGround, left, ys - 1, b.x + 1, ye + 1, ground);
   }
   void Route(const std::vector<Point>& points, std::uint16_t ground) {
     for (std::size_t i = 1; i < points.size(); ++i) Path(points[i - 1], points[i], ground);
@@ -171,6 +175,14 @@ class Builder {
   void Put(const DemoObject& o) {
     m.objects.push_back(o);
     Set(kStarts, o.x, o.y, static_cast<std::uint16_t>(o.index + 1));
+  }
+  // The player stands on two tiles but takes a way out only from his own,
+  // the left one: a thing left of a way out (or left of the place below a
+  // door) keeps his footprint from covering it with its right tile alone,
+  // so one walk onto it is taken.
+  void LeftOf(int x, int y, std::uint16_t tile) {
+    Clear(x - 1, y, x - 1, y);
+    Thing(x - 1, y, tile);
   }
   // Hidden touch objects that lead to another map.
   void Exit(int index, int x, int y) {
@@ -286,7 +298,12 @@ DemoMap Town901() {
   b.Door(38, 71, 22);
   b.Door(39, 62, 38);
   b.Door(50, 20, 48);
+  b.LeftOf(30, 32, kTileBarrel);
+  b.LeftOf(71, 23, kTileBarrel);
+  b.LeftOf(62, 39, kTileBarrel);
+  b.LeftOf(20, 49, kTileBarrel);
   for (int k = 0; k < 5; ++k) b.Exit(40 + k, 44 + k, 62);
+  b.LeftOf(44, 62, kTileFence);
   return b.m;
 }
 
@@ -309,6 +326,8 @@ DemoMap Inn902() {
   b.Person(32, 20, 8, 10, 1, 0);
   b.Exit(37, 27, 33);
   b.Exit(38, 36, 17);
+  b.LeftOf(27, 33, kTileBarrel);
+  b.LeftOf(36, 17, kTileBarrel);
   return b.m;
 }
 
@@ -322,18 +341,19 @@ DemoMap Upstairs903() {
   b.Thing(36, 16, kTileStairsDown, false);
   b.Set(kUnderAnimated, 20, 3, kTileWallTorch);
   b.Exit(46, 36, 16);
+  b.LeftOf(36, 16, kTileBarrel);
   return b.m;
 }
 
 DemoMap Shops904() {
   Builder b(904, 30, 30);
   b.Inside(2, 2, 27, 27, kTileStoneFloor);
-  // Two counters; the keepers stand behind them, the goods on display.
-  b.Fill(kThings, 5, 10, 11, 10, kTileTable);
-  b.Fill(kThings, 17, 10, 23, 10, kTileTable);
-  b.Block(5, 10, 11, 10);
-  b.Block(17, 10, 23, 10);
-  b.Fill(kGround, 18, 12, 20, 27, kTileCarpet);
+  // Two counters, each open where a keeper stands behind it (the first
+  // keepers and those who come once the pair has joined); the goods on
+  // display behind them.
+  b.Counter(4, 13, 12, {7, 10});
+  b.Counter(17, 26, 12, {20, 23});
+  b.Fill(kGround, 18, 13, 20, 27, kTileCarpet);
   b.Person(32, 7, 11, 12, 1, 0);
   b.Person(33, 20, 11, 14, 1, 0);
   // Keepers, goods and a customer who come once the pair has joined.
@@ -343,6 +363,7 @@ DemoMap Shops904() {
   b.Put({4, 21, 6, 1, 1, 1, 0, 0, 0, 0, 0, 0});
   b.Put({5, 13, 20, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Exit(34, 19, 27);
+  b.LeftOf(19, 27, kTileBarrel);
   return b.m;
 }
 
@@ -359,6 +380,7 @@ DemoMap House905() {
   b.Person(4, 30, 20, 20, 2, 0);
   b.Person(32, 17, 12, 22, 2, 0);
   b.Exit(43, 34, 27);
+  b.LeftOf(34, 27, kTileBarrel);
   return b.m;
 }
 
@@ -370,6 +392,7 @@ DemoMap ItemShop907() {
   b.Thing(5, 6, kTileBarrel);
   b.Person(32, 11, 11, 24, 1, 0);
   b.Exit(33, 11, 27);
+  b.LeftOf(11, 27, kTileBarrel);
   return b.m;
 }
 
@@ -390,6 +413,8 @@ DemoMap Field900() {
   for (int x = 60; x < 78; x += 4) b.Thing(x, 32, kTileRock);
   for (int k = 0; k < 5; ++k) b.Exit(38 + k, 20 + k, 1);
   for (int k = 0; k < 3; ++k) b.Exit(32 + k, 77 + k, 1);
+  b.LeftOf(20, 1, kTileBush);
+  b.LeftOf(77, 1, kTileBush);
   b.Exit(43, 1, 20);
   b.Exit(44, 1, 21);
   return b.m;
@@ -404,8 +429,8 @@ DemoMap Forest906() {
   b.Block(2, 24, 37, 26);
   b.Route({{22, 5}, {22, 23}}, kTileDirt);
   b.Route({{22, 27}, {22, 45}}, kTileDirt);
-  b.Clear(21, 24, 23, 26);
-  b.Fill(kGround, 21, 24, 23, 26, kTileBridge);
+  b.Clear(20, 24, 23, 26);
+  b.Fill(kGround, 20, 24, 23, 26, kTileBridge);
   b.Room(20, 4, 24, 5, kTileDirt);
   b.Room(20, 45, 24, 46, kTileDirt);
   // The cave mouth in the north.
@@ -414,6 +439,8 @@ DemoMap Forest906() {
   b.Fill(kShade, 20, 4, 24, 4, kTileShadow);
   for (int k = 0; k < 3; ++k) b.Exit(32 + k, 21 + k, 46);
   for (int k = 0; k < 3; ++k) b.Exit(35 + k, 21 + k, 4);
+  b.LeftOf(21, 46, kTileBush);
+  b.LeftOf(21, 4, kTileRock);
   return b.m;
 }
 
@@ -434,6 +461,7 @@ DemoMap Snow917() {
   b.Exit(32, 45, 20);
   b.Exit(33, 45, 21);
   b.Exit(34, 23, 12);
+  b.LeftOf(23, 12, kTileRock);
   return b.m;
 }
 
@@ -461,7 +489,8 @@ DemoMap Cave910() {
   DemoMap m = Cave(910, 40, 68, false,
                    {{{31, 65}, {31, 55}, {10, 55}, {10, 40}, {28, 40}, {28, 25}, {8, 25}, {8, 18}},
                     {{28, 40}, {34, 40}}, {{10, 55}, {4, 55}}},
-                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}}, {{7, 17}});
+                   {{31, 36, 36, 43}, {3, 52, 6, 58}, {30, 66, 32, 66}, {7, 17, 9, 18}},
+                   {{7, 17}, {29, 66}});
   Builder b(0, 0, 0);
   b.m = m;
   b.Chest(36, 34, 38);
@@ -476,7 +505,8 @@ DemoMap Cave911() {
   b.m = Cave(911, 60, 48, false,
              {{{8, 12}, {8, 24}, {30, 24}, {30, 40}, {55, 40}, {55, 45}}, {{30, 30}, {45, 30}, {45, 34}},
               {{8, 24}, {8, 30}, {12, 30}}},
-             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}}, {{7, 11}});
+             {{24, 18, 36, 26}, {42, 32, 48, 37}, {11, 28, 14, 32}, {7, 11, 9, 12}, {54, 45, 56, 46}},
+             {{7, 11}, {54, 46}});
   // The pair who may join, in the hall.
   b.Person(1, 28, 20, 26, 1, 0);
   b.Person(2, 32, 20, 28, 1, 0);
@@ -491,7 +521,7 @@ DemoMap Cave912() {
   Builder b(0, 0, 0);
   b.m = Cave(912, 64, 56, false,
              {{{60, 53}, {60, 40}, {40, 40}, {40, 28}, {19, 28}}, {{60, 46}, {50, 46}}, {{40, 34}, {30, 34}}},
-             {{47, 44, 52, 48}, {28, 32, 32, 36}, {18, 27, 20, 29}, {59, 53, 61, 54}});
+             {{47, 44, 52, 48}, {28, 32, 32, 36}, {18, 27, 20, 29}, {59, 53, 61, 54}}, {{59, 54}});
   b.Chest(34, 50, 45);
   b.Chest(35, 29, 33);
   b.Exit(32, 60, 54);
@@ -503,7 +533,7 @@ DemoMap Cave913() {
   Builder b(0, 0, 0);
   b.m = Cave(913, 64, 56, false,
              {{{60, 53}, {60, 30}, {20, 30}, {20, 16}}, {{30, 30}, {10, 30}}, {{50, 30}, {50, 20}}},
-             {{14, 7, 26, 17}, {8, 28, 12, 32}, {48, 18, 52, 22}, {59, 53, 61, 54}});
+             {{14, 7, 26, 17}, {8, 28, 12, 32}, {48, 18, 52, 22}, {59, 53, 61, 54}}, {{59, 54}});
   // The shadow man waits in the hall.
   b.Put({1, 20, 10, 120, 0, 1, 0, 0, 1, 0, 0, 0});
   b.Chest(33, 10, 29);
@@ -516,7 +546,7 @@ DemoMap Tower914() {
   Builder b(0, 0, 0);
   b.m = Cave(914, 64, 57, true,
              {{{2, 8}, {30, 8}, {30, 30}, {60, 30}, {60, 54}}, {{30, 12}, {45, 12}}, {{30, 30}, {10, 30}, {10, 40}}},
-             {{43, 10, 47, 14}, {8, 38, 12, 42}, {0, 7, 2, 9}, {59, 54, 61, 55}});
+             {{43, 10, 47, 14}, {8, 38, 12, 42}, {0, 7, 2, 9}, {59, 54, 61, 55}}, {{0, 8}, {59, 55}});
   b.Chest(34, 45, 11);
   b.Chest(35, 10, 41);
   b.Exit(32, 1, 8);
@@ -528,7 +558,7 @@ DemoMap Tower915() {
   Builder b(0, 0, 0);
   b.m = Cave(915, 64, 54, true,
              {{{60, 51}, {60, 35}, {17, 35}, {17, 23}}, {{40, 35}, {40, 20}}, {{17, 35}, {8, 35}, {8, 45}}},
-             {{38, 18, 42, 22}, {6, 43, 10, 47}, {16, 22, 18, 23}, {59, 51, 61, 52}});
+             {{38, 18, 42, 22}, {6, 43, 10, 47}, {16, 22, 18, 23}, {59, 51, 61, 52}}, {{59, 52}, {16, 22}});
   b.Chest(34, 40, 19);
   b.Chest(35, 8, 46);
   b.Exit(32, 60, 52);
@@ -539,7 +569,7 @@ DemoMap Tower915() {
 DemoMap Tower916() {
   Builder b(0, 0, 0);
   b.m = Cave(916, 30, 54, true, {{{17, 51}, {17, 40}, {15, 40}, {15, 20}}, {{5, 30}, {25, 30}}},
-             {{5, 8, 25, 20}, {3, 28, 6, 32}, {24, 28, 27, 32}, {16, 51, 18, 52}});
+             {{5, 8, 25, 20}, {3, 28, 6, 32}, {24, 28, 27, 32}, {16, 51, 18, 52}}, {{16, 52}});
   b.Fill(kGround, 14, 21, 16, 40, kTileCarpet);
   // The old guardian between two statues.
   b.Put({1, 15, 11, 130, 0, 1, 0, 0, 1, 0, 0, 0});
