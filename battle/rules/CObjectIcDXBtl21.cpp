@@ -208,12 +208,14 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
   }
 
   // All targets: each keeps its own number. The earliest affected target's
-  // number is copied to slot 0 of the caster's side, unless that slot holds
-  // a number of this action itself (a target's, or the caster's own, which
-  // gives way only to the number a reflected spell costs it).
+  // number is copied to slot 0 of the caster's side. On the caster's own
+  // side that slot was landed first, so the copy changes no HP: it only
+  // gives the side's number to a slot that was out or missed. Across the
+  // sides the caster's own number stays in that slot, giving way only to
+  // the number a reflected spell costs it.
   const BattlerView copy_to(b, a.side, 0);
   const bool reflected = ts != a.side && c[BattleControl::ReflectAllFlags + (party_actor ? 0 : 2)] == 1;
-  const bool may_copy = ts != a.side && (!copy_to.Is(a) || reflected);
+  const bool may_copy = ts == a.side || !copy_to.Is(a) || reflected;
   bool copied = false;
   for (int i = 0; i < SideCount(map_scene, ts); ++i) {
     const BattlerView t(b, ts, i);

@@ -220,14 +220,14 @@ TEST_F(MagicTest, AHealOnThePartyRaisesEveryLivingMember) {
   ScriptedDraws d({0, 0, 0, 0, 19});
   CastFrame();
   EXPECT_EQ(P(0)[PartyBattler::Hp], 0);
-  EXPECT_EQ(P(0)[PartyBattler::PopUp], 0);  // no other member's number
+  EXPECT_EQ(P(0)[PartyBattler::PopUp], -20);  // member 1's number, the earliest living one
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(P(i)[PartyBattler::Hp], 120) << i;
   EXPECT_EQ(P(4)[PartyBattler::Hp], 120);  // V(20) with the top draw is still 20
   EXPECT_EQ(P(1)[PartyBattler::Affected], 1);
   EXPECT_EQ(P(2)[PartyBattler::Mp], 40);
 }
 
-TEST_F(MagicTest, AnAllTargetSpellNeverWritesAnotherTargetsNumberIntoSlotZero) {
+TEST_F(MagicTest, AnAllTargetSpellOnTheOwnSideGivesAMissedSlotZeroTheNumberButNoDamage) {
   // A member's attack on its own party: member 0 resists, member 1 does not.
   Spell(12, 13, 3, 2, 6);
   MemberCasts(2, 12, 0, 0, true, true);
@@ -235,10 +235,27 @@ TEST_F(MagicTest, AnAllTargetSpellNeverWritesAnotherTargetsNumberIntoSlotZero) {
   ScriptedDraws d({0, 99, 50, 0, 50, 0, 50, 0, 50, 0});
   CastFrame();
   EXPECT_EQ(P(0)[PartyBattler::Affected], 0);
-  EXPECT_EQ(P(0)[PartyBattler::PopUp], 0);
+  EXPECT_EQ(P(0)[PartyBattler::PopUp], 10);  // member 1's number, the earliest affected
   EXPECT_EQ(P(0)[PartyBattler::Hp], 100);
   EXPECT_EQ(P(1)[PartyBattler::PopUp], 10);
   EXPECT_EQ(P(1)[PartyBattler::Hp], 90);
+}
+
+TEST_F(MagicTest, AnEnemysHealOnItsSideGivesADeadSlotZeroTheEarliestNumber) {
+  Spell(4, 1, 2, 8, 10);
+  Enemy(0, 0)[EnemyBattler::Dead] = 1;
+  Enemy(1);
+  Enemy(2);
+  EnemyDoes(1, EnemyBattler::ActMagic, 0, 0, true, true);
+  E(1)[EnemyBattler::MagicId] = 4;
+  ScriptedDraws d({0, 0, 0});  // success; V(2 x 8) for enemies 1 and 2
+  CastFrame();
+  EXPECT_EQ(d.Remaining(), 0u);
+  EXPECT_EQ(E(0)[EnemyBattler::Hp], 0);
+  EXPECT_EQ(E(0)[EnemyBattler::PopUp], -16);
+  EXPECT_EQ(E(1)[EnemyBattler::Hp], 516);
+  EXPECT_EQ(E(2)[EnemyBattler::Hp], 516);
+  EXPECT_EQ(E(1)[EnemyBattler::Mp], 30);
 }
 
 TEST_F(MagicTest, AnAllTargetDrainByMemberZeroKeepsItsTotal) {
