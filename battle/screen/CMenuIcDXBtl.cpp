@@ -275,6 +275,10 @@ void CMenuIcDXBtl::StepListWindow() {
   const bool z = in.ButtonBits & kZ, x = in.ButtonBits & kX;
   std::int32_t& l = mb.PageWindowState;
   std::int32_t& n = mb.PageWindowCounter;
+  // A list being given up stays shut: reopened while Z is still held, it
+  // would be left up over the commands with no list to choose from, and the
+  // help could then open over it and never close.
+  if (l == kWindowClosed && mb.MainMenuState == 11) return;
   if (l == kWindowClosed) {
     PlayWindowSound();
     l = kWindowOpening;

@@ -253,6 +253,25 @@ TEST_F(CommandPlay, APressedAsTheListClosesLeavesNoHalfOpenHelp) {
   }
 }
 
+// The list given up with X, and Z held before X is let go: the list does
+// not open again behind the commands. Left up, A opened the help over it,
+// and in Attack's target choice neither Z, X nor A led on.
+TEST_F(CommandPlay, ZHeldAsTheListIsGivenUpLeavesNoListOverTheCommands) {
+  SpellListUp();
+  // Z let go in a frame of X, as a player's fingers cross.
+  Run("down X; wait 12; down Z; wait 2; up X; wait 20; down X; up Z; wait 1; up X; wait 2");
+  ASSERT_EQ(menu().MainMenuState, 5) << "back on the commands";
+  EXPECT_NE(menu().PageWindowState, kWindowActive) << "the list stays shut";
+  EXPECT_EQ(menu().PageWindowCounter, 0);
+  Run("press A; wait 12");
+  EXPECT_EQ(menu().ConfirmBoxState, kWindowClosed) << "no help without a list";
+  // Attack, its target, and the leader's command is in.
+  Run("press Up; wait 1; press Z; wait 4; press Z; wait 4");
+  EXPECT_TRUE(play_->WaitUntil([&] { return LeaderDone(); }, 30))
+      << "C " << menu().MainMenuState << " L " << menu().PageWindowState << " H " << menu().ConfirmBoxState;
+  EXPECT_EQ(state().PartyCommandKind[0], BattleCommand::Attack);
+}
+
 // The leader alone uses the party's last healing item in the round that
 // wins the battle: the round's end, which takes used-up items off the list,
 // never comes, yet the emptied entry does not follow the party back to the
