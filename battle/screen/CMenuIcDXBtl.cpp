@@ -313,7 +313,9 @@ void CMenuIcDXBtl::StepHelpWindow() {
   const bool targeting = c == 4 || c == 6;
   // The help opens over an active list only: opened while the list closes,
   // it would be left half open once the list (and with it this step) is gone.
-  if (a && !targeting && h == kWindowClosed && mb.PageWindowState == kWindowActive) {
+  // Once the command is done (8) the list shrinks away while still marked
+  // active, so not then either.
+  if (a && !targeting && c != 8 && h == kWindowClosed && mb.PageWindowState == kWindowActive) {
     PlayWindowSound();
     h = kWindowOpening;
   }

@@ -253,6 +253,20 @@ TEST_F(CommandPlay, APressedAsTheListClosesLeavesNoHalfOpenHelp) {
   }
 }
 
+// A pressed as the list shrinks after the spell's target is confirmed: no
+// help is left half open for the next member's Attack.
+TEST_F(CommandPlay, APressedAsTheCommandIsDoneLeavesNoHalfOpenHelp) {
+  SpellListUp();
+  Run("press Z; wait 4; press Z; wait 2; press A; wait 20");
+  ASSERT_TRUE(LeaderDone());
+  EXPECT_EQ(menu().ConfirmBoxState, kWindowClosed);
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+  Run("press Z; wait 4; press Z; wait 4");
+  EXPECT_TRUE(play_->WaitUntil(
+      [&] { return play_->battle().Control[BattleControl::EntrySlot] >= 2 || state().CommandsEntered == 1; }, 30))
+      << "Attack's target: C " << menu().MainMenuState << " H " << menu().ConfirmBoxState;
+}
+
 // The list given up with X, and Z held before X is let go: the list does
 // not open again behind the commands. Left up, A opened the help over it,
 // and in Attack's target choice neither Z, X nor A led on.
