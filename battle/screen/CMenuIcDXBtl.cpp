@@ -275,6 +275,10 @@ void CMenuIcDXBtl::StepListWindow() {
   const bool z = in.ButtonBits & kZ, x = in.ButtonBits & kX;
   std::int32_t& l = mb.PageWindowState;
   std::int32_t& n = mb.PageWindowCounter;
+  // A list being given up stays shut: reopened while Z is still held, it
+  // would be left up over the commands with no list to choose from, and the
+  // help could then open over it and never close.
+  if (l == kWindowClosed && mb.MainMenuState == 11) return;
   if (l == kWindowClosed) {
     PlayWindowSound();
     l = kWindowOpening;
@@ -309,7 +313,9 @@ void CMenuIcDXBtl::StepHelpWindow() {
   const bool targeting = c == 4 || c == 6;
   // The help opens over an active list only: opened while the list closes,
   // it would be left half open once the list (and with it this step) is gone.
-  if (a && !targeting && h == kWindowClosed && mb.PageWindowState == kWindowActive) {
+  // Once the command is done (8) the list shrinks away while still marked
+  // active, so not then either.
+  if (a && !targeting && c != 8 && h == kWindowClosed && mb.PageWindowState == kWindowActive) {
     PlayWindowSound();
     h = kWindowOpening;
   }

@@ -253,6 +253,39 @@ TEST_F(CommandPlay, APressedAsTheListClosesLeavesNoHalfOpenHelp) {
   }
 }
 
+// A pressed as the list shrinks after the spell's target is confirmed: no
+// help is left half open for the next member's Attack.
+TEST_F(CommandPlay, APressedAsTheCommandIsDoneLeavesNoHalfOpenHelp) {
+  SpellListUp();
+  Run("press Z; wait 4; press Z; wait 2; press A; wait 20");
+  ASSERT_TRUE(LeaderDone());
+  EXPECT_EQ(menu().ConfirmBoxState, kWindowClosed);
+  ASSERT_TRUE(play_->WaitUntil([&] { return menu().MainMenuState == 5; }, 60));
+  Run("press Z; wait 4; press Z; wait 4");
+  EXPECT_TRUE(play_->WaitUntil(
+      [&] { return play_->battle().Control[BattleControl::EntrySlot] >= 2 || state().CommandsEntered == 1; }, 30))
+      << "Attack's target: C " << menu().MainMenuState << " H " << menu().ConfirmBoxState;
+}
+
+// The list given up with X, and Z held before X is let go: the list does
+// not open again behind the commands. Left up, A opened the help over it,
+// and in Attack's target choice neither Z, X nor A led on.
+TEST_F(CommandPlay, ZHeldAsTheListIsGivenUpLeavesNoListOverTheCommands) {
+  SpellListUp();
+  // Z let go in a frame of X, as a player's fingers cross.
+  Run("down X; wait 12; down Z; wait 2; up X; wait 20; down X; up Z; wait 1; up X; wait 2");
+  ASSERT_EQ(menu().MainMenuState, 5) << "back on the commands";
+  EXPECT_NE(menu().PageWindowState, kWindowActive) << "the list stays shut";
+  EXPECT_EQ(menu().PageWindowCounter, 0);
+  Run("press A; wait 12");
+  EXPECT_EQ(menu().ConfirmBoxState, kWindowClosed) << "no help without a list";
+  // Attack, its target, and the leader's command is in.
+  Run("press Up; wait 1; press Z; wait 4; press Z; wait 4");
+  EXPECT_TRUE(play_->WaitUntil([&] { return LeaderDone(); }, 30))
+      << "C " << menu().MainMenuState << " L " << menu().PageWindowState << " H " << menu().ConfirmBoxState;
+  EXPECT_EQ(state().PartyCommandKind[0], BattleCommand::Attack);
+}
+
 // The leader alone uses the party's last healing item in the round that
 // wins the battle: the round's end, which takes used-up items off the list,
 // never comes, yet the emptied entry does not follow the party back to the
