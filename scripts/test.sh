@@ -12,7 +12,10 @@ cmake --build "$build" -j"$(nproc)"
 # display starts its own.
 unset DISPLAY WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# GCC 12's runtime takes some dynamic TLS blocks (the GL driver's, here) for
+# an old glibc's header and reads garbage bounds; its leak tracer then dies
+# at exit after the test has passed. The blocks' pointers are not scanned.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Random play's seeds (below) follow the source tree: each submission plays
 # seeds of its own, and the same tree the same run, so a red run replays
