@@ -13,6 +13,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,12 +172,19 @@ std::vector<pid_t> ProcessesOf(const std::string& binary) {
   return out;
 }
 
-// Waits until processes of the binary other than the game itself run (its
-// box is up).
+// Whether the process runs as the game's box host (its arguments say so; a
+// child forked by a library and not yet on its own program does not).
+bool IsBoxHost(pid_t p) {
+  std::ifstream in("/proc/" + std::to_string(p) + "/cmdline", std::ios::binary);
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return args.find("--tamsi-message-box") != std::string::npos;
+}
+
+// Waits until the game's box host runs (its box is up).
 bool WaitForBox(const std::string& binary, pid_t game, int timeout_ms) {
   for (int waited = 0; waited <= timeout_ms; waited += 20) {
     for (pid_t p : ProcessesOf(binary))
-      if (p != game) return true;
+      if (p != game && IsBoxHost(p)) return true;
     if (WaitExit(game, 0) >= 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
