@@ -2,6 +2,7 @@
 // chests, shops, the inn, the join question, the scripted battles and the
 // ending, walked from the tables of field/EventTables.cpp.
 #include "field/CEvent001.h"
+#include <limits>
 
 #include "engine/CXa2.h"
 #include "engine/Game.h"
@@ -26,7 +27,6 @@ using namespace field;
 
 // The save file keeps this many inventory entries; more would be lost.
 constexpr int kInventoryKept = SaveSlotImage::kInventoryItems;
-constexpr std::int32_t kMaxQuantity = 99;
 constexpr std::int32_t kMaxMoney = 999999999;
 
 bool Holds(const EventFlags& flags, const FlagCondition& c) {
@@ -135,7 +135,7 @@ void CEvent001::RunTalk(EventLatch& l, int talk, int pages, int quick) {
 bool CEvent001::CanTakeItem(int item) const {
   const Inventory& inv = map_scene->Data.Inventory;
   for (int i = 0; i < inv.Count && i < kListCapacity; ++i)
-    if (inv.Entries[i].ItemId == item) return inv.Quantities[i] < kMaxQuantity;
+    if (inv.Entries[i].ItemId == item) return true;
   return inv.Count >= 0 && inv.Count < kInventoryKept;
 }
 
@@ -143,8 +143,9 @@ bool CEvent001::AddItem(int item) {
   Inventory& inv = map_scene->Data.Inventory;
   for (int i = 0; i < inv.Count && i < kListCapacity; ++i)
     if (inv.Entries[i].ItemId == item) {
-      if (inv.Quantities[i] >= kMaxQuantity) return false;
-      inv.Quantities[i] += 1;
+      // A find goes onto its stack even past 99; the field menu's upkeep
+      // brings the stack back to 99.
+      if (inv.Quantities[i] < std::numeric_limits<std::int32_t>::max()) inv.Quantities[i] += 1;
       return true;
     }
   if (inv.Count < 0 || inv.Count >= kInventoryKept) return false;
@@ -163,7 +164,8 @@ void CEvent001::RunChest(int row) {
   if (S == 0 && l.window == 0) {
     l.window = 1;
     S = 1;
-    // A find the party cannot carry leaves the chest shut and says so.
+    // A find that would need an entry past those a save keeps leaves the
+    // chest shut and says so, rather than be lost at the next save.
     l.shown = c.item == 0 || CanTakeItem(c.item) ? c.talk : kChestFullTalk;
   }
   TalkWindow(l.shown, 1, 0, 0);

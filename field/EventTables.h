@@ -93,7 +93,8 @@ constexpr int kJoinQuestionTalk = 92, kJoinQuestionPages = 2, kJoinYesTalk = 94,
 // The ending on map 901, once the battle of map 913 is won.
 constexpr int kEndingMap = 901, kEndingObject = 9, kEndingFlag = 19, kEndingTalk = 81;
 
-// Said by a chest whose find the party cannot carry; the chest stays shut.
+// Said by a chest whose find would need an inventory entry past those a save
+// keeps; the chest stays shut.
 constexpr int kChestFullTalk = 69;
 
 }  // namespace field

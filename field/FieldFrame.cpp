@@ -83,13 +83,9 @@ void CountEncounter(WorldState& st, bool mapEntry) {
   }
   if (!mapEntry) --st.EncounterStepsLeft;
   if (st.EncounterStepsLeft <= 0) {
+    st.EncounterReady = 1;
     st.CountdownArmed = 0;
-    // The ready flag holds the event script back only for a battle that is
-    // really coming.
-    if (st.CountdownMap == st.CurrentMap && !mapEntry) {
-      st.BattleRequest = 1;
-      st.EncounterReady = 1;
-    }
+    if (st.CountdownMap == st.CurrentMap && !mapEntry) st.BattleRequest = 1;
   }
   st.StepCounted = 1;
 }
@@ -184,8 +180,6 @@ int Game::FieldFrame() {
     if (st.MapSetupPending == 1) {
       dungeon.EnterMap(st.CurrentMap);
       mapEntry = true;
-      // A countdown that ended on the map before asks nothing of this one.
-      st.EncounterReady = 0;
     }
     CountEncounter(st, mapEntry);
   } else {

@@ -129,8 +129,14 @@ void CMenuIcDX::ItemDiscardStep() {
   const ItemRecord& item = ItemOf(m, ItemIdAt(m, e));
   if (item[ItemRecord::NoDiscard] == 2) ms.ConfirmCursor = 0;
   const bool z = TakeConfirm(*system, (system->Input.ButtonBits & 1) != 0);
-  // Only the open box answers: a press while it opens or closes is ignored.
-  if (!z || ms.ConfirmBoxState != kWindowActive) return;
+  if (!z) return;
+  const bool wasActive = ms.ConfirmBoxState == kWindowActive;
+  // A yes while the box still opens counts; a box shutting has answered, and
+  // a second press then would throw away what moved in under the cursor.
+  const bool answers = ms.ConfirmCursor == 1 ? ms.ConfirmBoxState == kWindowOpening ||
+                                                   ms.ConfirmBoxState == kWindowOpenWaiting || wasActive
+                                             : wasActive;
+  if (!answers) return;
   if (ms.ConfirmCursor == 1) {
     Inventory& inv = m.Data.Inventory;
     std::int32_t& q = inv.Quantities[e];
@@ -144,7 +150,7 @@ void CMenuIcDX::ItemDiscardStep() {
       if (inv.Entries[e].ItemId != 0) RemoveEntry(inv, e);
     }
   }
-  if (xa2) xa2->PlaySe(0);
+  if (xa2 && wasActive) xa2->PlaySe(0);
   ms.ConfirmBoxState = kWindowClosing;
 }
 

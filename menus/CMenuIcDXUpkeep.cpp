@@ -42,7 +42,6 @@ void CMenuIcDX::CharacterUpkeep() {
     const int c = ids[s];
     if (c < 0 || c >= kCharacterCount) continue;
     CharacterRecord& r = m.Characters[c];
-    const std::int32_t before = r[CharacterRecord::Level];
     for (int f = 1; f <= kMaxLevel; ++f) {
       if (r[CharacterRecord::Experience] >= levels.B[f]) r[CharacterRecord::Level] = std::max(r[CharacterRecord::Level], f);
       if (r[CharacterRecord::Level] <= 1) r[CharacterRecord::Level] = 1;
@@ -50,9 +49,6 @@ void CMenuIcDX::CharacterUpkeep() {
     // The learning pass keeps its index inside the learning list and puts
     // new spells after the ones already learned.
     if (g_game) g_game->LearnSpells(c);
-    // A level reached here needs its own distance to the next one; the
-    // battle's settlement is not there to set it.
-    if (r[CharacterRecord::Level] != before && g_game) r[CharacterRecord::ExpToNext] = g_game->ExpToNextLevel(c);
   }
 
   for (int s = 0; s < kPartySlots; ++s) {

@@ -170,10 +170,9 @@ int CTitleIcDX::Update() {
   } else if (!z && menu == kWindowClosedWaiting && cursor == 0 && pending == 0) {
     fade.FadeOutRequest = 1;
     fade.FadeInRequest = 0;
-  } else if (((z && menu == kWindowActive && grid == kWindowActive && slot_loaded) ||
+  } else if (((z && menu == kWindowActive && grid >= 4 && grid <= 16 && slot_loaded) ||
               (menu == kWindowClosing && grid >= 4 && grid <= 16 && loaded == 1)) &&
              cursor == 1 && pending == 0) {
-    // Only from the open grid: a grid already closing takes no second action.
     if (menu == kWindowActive) xa2->PlaySe(0);
     grid = kWindowClosing;
     close_menu();

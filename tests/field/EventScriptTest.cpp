@@ -119,24 +119,30 @@ class ChestFrames : public EventScript {
   Inventory& bag() { return world().Data.Inventory; }
 };
 
-TEST_F(ChestFrames, AChestGivesOnceAndNeverPastNinetyNine) {
+TEST_F(ChestFrames, AChestGivesOnceOntoItsStackEvenPastNinetyNine) {
   bag().Count = 1;
   bag().Entries[0].ItemId = 23;
-  bag().Quantities[0] = 98;
+  bag().Quantities[0] = 99;
   EXPECT_EQ(OpenChest(), 70);
-  EXPECT_EQ(bag().Quantities[0], 99);
+  EXPECT_EQ(bag().Quantities[0], 100);
+  EXPECT_EQ(bag().Count, 1);
   EXPECT_EQ(st().EventFlags[94], 1);
   EXPECT_EQ(page(36)[FieldObjectPage::AnimationKind], 1);
   EXPECT_EQ(world().MenuStateBlock.TalkState, 0);
   // Opened: pressing again gives nothing.
   OpenChest();
-  EXPECT_EQ(bag().Quantities[0], 99);
+  EXPECT_EQ(bag().Quantities[0], 100);
+}
 
-  // With 99 already, the chest stays shut and says nothing was taken.
-  st().EventFlags[94] = 0;
-  page(36)[FieldObjectPage::AnimationKind] = 0;
+TEST_F(ChestFrames, AFindNeedingAnEntryPastWhatASaveKeepsLeavesTheChestShut) {
+  // Every entry a save keeps is taken, none by the chest's item.
+  bag().Count = SaveSlotImage::kInventoryItems;
+  for (int i = 0; i < bag().Count; ++i) {
+    bag().Entries[i] = InventoryEntry{i, 24 + i};
+    bag().Quantities[i] = 1;
+  }
   EXPECT_EQ(OpenChest(), field::kChestFullTalk);
-  EXPECT_EQ(bag().Quantities[0], 99);
+  EXPECT_EQ(bag().Count, SaveSlotImage::kInventoryItems);
   EXPECT_EQ(st().EventFlags[94], 0);
   EXPECT_EQ(page(36)[FieldObjectPage::AnimationKind], 0);
 }

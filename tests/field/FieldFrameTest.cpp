@@ -104,11 +104,9 @@ TEST_F(FieldFrameTest, AScriptedBattleStartsAtRestWithItsOwnTrackAndKeepsTheRand
   EXPECT_EQ(st().BattleKind, 0);
 }
 
-TEST_F(FieldFrameTest, TheReadyFlagNeverHoldsTheScriptOnAMapWithoutEncounters) {
-  // A countdown that runs out on a map other than the one it was counting
-  // for asks for no battle and leaves nothing set.
+TEST_F(FieldFrameTest, ACountdownEndingForAnotherMapAsksNoBattleAndReArms) {
   Enter(900);
-  ScriptedDraws draws({0});
+  ScriptedDraws draws({0, 3});
   Frame();
   Step(kRight);
   // An exit leaves CountdownMap behind until the player moves.
@@ -116,15 +114,13 @@ TEST_F(FieldFrameTest, TheReadyFlagNeverHoldsTheScriptOnAMapWithoutEncounters) {
   st().CountdownMap = 906;
   Frame();
   EXPECT_EQ(st().BattleRequest, 0);
-  EXPECT_EQ(st().EncounterReady, 0);
+  EXPECT_EQ(st().EncounterReady, 1) << "the countdown has ended all the same";
   EXPECT_EQ(st().CountdownArmed, 0);
-
-  // A ready flag left over from elsewhere goes with the map entry.
-  st().EncounterReady = 1;
-  Enter(901);
-  Frame();
-  EXPECT_EQ(st().EncountersEnabled, 0);
-  EXPECT_EQ(st().EncounterReady, 0);
+  Step(kLeft);
+  Frame();  // the idle frame after the step counts it
+  EXPECT_EQ(st().CountdownArmed, 1) << "armed again on the next counted step";
+  EXPECT_EQ(st().EncounterStepsLeft, 42);
+  EXPECT_EQ(st().BattleRequest, 0);
 }
 
 TEST_F(FieldFrameTest, AMapWithoutSettingsNeverCountsDown) {

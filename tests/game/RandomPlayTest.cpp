@@ -137,7 +137,9 @@ std::string CheckFigures(const MapSceneEntity& w, const std::set<std::int32_t>& 
     const Inventory& bag = w.Data.Inventory;
     if (bag.Count < 0 || bag.Count > kListCapacity) why << "bag count " << bag.Count << "; ";
     for (int i = 0; i < bag.Count && i < kListCapacity; ++i)
-      if (bag.Quantities[i] < 1 || bag.Quantities[i] > kMaxQuantity)
+      // A chest's find goes onto its stack even past 99, until the field
+      // menu's upkeep brings it back.
+      if (bag.Quantities[i] < 1 || bag.Quantities[i] > kMaxQuantity + field::kChestCount)
         why << "bag entry " << i << " (item " << bag.Entries[i].ItemId << ") count " << bag.Quantities[i] << "; ";
     if (maps.count(st.CurrentMap) == 0) why << "unknown map " << st.CurrentMap << "; ";
     const FieldObject& p = w.FieldObjects[0];

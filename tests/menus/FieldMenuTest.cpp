@@ -634,19 +634,49 @@ TEST_F(FieldMenu, EntriesPastTheCountAreEmpty) {
   EXPECT_EQ(inv().Quantities[1], 4);
 }
 
+// A box shutting has answered: a second press takes nothing more, neither
+// from the same stack nor from the one that moved in after a whole stack.
 TEST_F(FieldMenu, APressWhileTheBoxClosesDiscardsNothingMore) {
+  for (const int how : {1, 2}) {
+    SCOPED_TRACE(how == 1 ? "discard one" : "discard all");
+    if (how == 2) {
+      TearDown();
+      SetUp();
+    }
+    Give({{kHerb, 5}, {kAntidote, 2}});
+    OpenPage(0);
+    Press(Z);
+    for (int i = 0; i < how; ++i) Press(0, Right);
+    Press(Z);
+    Press(0, Right);
+    Frames(2, Z);  // yes
+    Frame();
+    ASSERT_EQ(ms().ConfirmBoxState, kWindowClosing);
+    Frames(2, Z);  // again, while the box closes
+    Frames(12);
+    if (how == 1) EXPECT_EQ(inv().Quantities[0], 4);
+    else EXPECT_EQ(inv().Entries[0].ItemId, kAntidote);
+    EXPECT_EQ(inv().Quantities[how == 1 ? 1 : 0], 2);
+  }
+}
+
+// A yes given while the box still opens is carried out, and the box then
+// shuts without its sound.
+TEST_F(FieldMenu, AYesWhileTheBoxOpensDiscards) {
   Give({{kHerb, 5}});
   OpenPage(0);
   Press(Z);
   Press(0, Right);
-  Press(Z);
-  Press(0, Right);
-  Frames(2, Z);  // yes
-  Frame();
-  ASSERT_EQ(ms().ConfirmBoxState, kWindowClosing);
-  Frames(2, Z);  // again, while the box closes
-  Frames(12);
+  Frames(2, Z);  // the box opens
+  Frames(1, 0, Right);
+  ASSERT_EQ(ms().ConfirmBoxState, kWindowOpening);
+  ASSERT_EQ(ms().ConfirmCursor, 1);
+  Frames(1, Z);
   EXPECT_EQ(inv().Quantities[0], 4);
+  EXPECT_EQ(ms().ConfirmBoxState, kWindowClosing);
+  Frames(14);
+  EXPECT_EQ(ms().ConfirmBoxState, 0);
+  EXPECT_EQ(ms().UseBarState, kWindowActive);
 }
 
 TEST_F(FieldMenu, AKeyItemCannotBeThrownAway) {

@@ -399,6 +399,24 @@ TEST_F(Shop, ConfirmWhileTheBoxClosesBuysNothingMore) {
   EXPECT_EQ(mode(), 3);
 }
 
+// Selling a whole stack moves the next entry under the cursor: a second
+// press while the box shrinks must not sell that one unasked.
+TEST_F(Shop, ConfirmWhileTheBoxClosesSellsNothingThatMovedIn) {
+  Carry({{kSalve, 3}, {kSword, 2}});
+  world().State.Money = 0;
+  OpenAndWait({kHerb});
+  ToConfirmBox(true, true, 0);
+  Tap(0, kRight, 2);
+  Frame(kZ);
+  ASSERT_EQ(Quantity(kSalve), 0);
+  ASSERT_EQ(world().State.Money, 22);
+  Frame();
+  Frame(kZ);
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_EQ(Quantity(kSword), 2);
+  EXPECT_EQ(world().State.Money, 22);
+}
+
 // A confirm made while the box still opens counts, and the box then shuts.
 TEST_F(Shop, ConfirmWhileTheBoxOpensIsCarriedOut) {
   OpenAndWait({kHerb});

@@ -284,13 +284,15 @@ TEST_F(TitlePlay, AnEmptySlotLoadsNothingAndAStaleLoadDoesNotStartAnotherSlot) {
   EXPECT_EQ(menu().PartyColumnState, kWindowActive);
   EXPECT_EQ(state().FieldMapState.FadeOutRequest, 0);
   EXPECT_EQ(state().SceneId, kSceneTitle);
-  // X closes the grid; a Z during its closing starts nothing.
+  // The loaded slot again: a Z while X closes the grid still starts it.
   Run("press Right; wait 1; press Z; wait 1");
   EXPECT_EQ(state().LoadGameFlag, 1);
-  Run("press X; press Z; wait 20");
-  EXPECT_EQ(menu().PageWindowState, kWindowClosed);
-  EXPECT_EQ(menu().PartyColumnState, kWindowActive);
+  Run("press X; press Z; wait 3");
+  EXPECT_EQ(menu().PartyColumnState, kWindowClosing);
   EXPECT_EQ(state().SceneId, kSceneTitle);
+  Run("wait 60");
+  EXPECT_EQ(state().SceneId, kSceneField);
+  EXPECT_EQ(state().Money, 4321);
   EXPECT_TRUE(play().messages().boxes().empty()) << ::testing::PrintToString(play().messages().texts());
 }
 

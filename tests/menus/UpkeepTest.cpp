@@ -81,9 +81,10 @@ TEST_F(Upkeep, PoolsAreCappedAndDownFollowsTheLivingOnly) {
 }
 
 // Experience for level 10 earned while the menu was closed: the level, the
-// spells of levels 1 and 5 added after the one already known, the new
-// maxima and the distance to level 11, all in the first frame.
-TEST_F(Upkeep, ExperienceRaisesTheLevelWithLearningMaximaAndTheNextLevel) {
+// spells of levels 1 and 5 added after the one already known and the new
+// maxima, all in the first frame; the distance to the next level is the
+// settlement's to set.
+TEST_F(Upkeep, ExperienceRaisesTheLevelWithLearningAndMaxima) {
   CharacterRecord& r = ch(41);
   r[CharacterRecord::Experience] = 570;
   r[CharacterRecord::ExpToNext] = 2;
@@ -102,7 +103,7 @@ TEST_F(Upkeep, ExperienceRaisesTheLevelWithLearningMaximaAndTheNextLevel) {
   EXPECT_EQ(world().State.LevelUpNotices.NewSpellIds[41][1], 7);
   EXPECT_EQ(r[CharacterRecord::MaxHp], 1000);
   EXPECT_EQ(r[CharacterRecord::MaxMp], 50);
-  EXPECT_EQ(r[CharacterRecord::ExpToNext], 770 - 570);
+  EXPECT_EQ(r[CharacterRecord::ExpToNext], 2);
   Frame(A);
   EXPECT_EQ(Spells(41), (std::vector<int>{3, 7, 20}));
   EXPECT_EQ(r[CharacterRecord::NextLearnIndex], 2);
