@@ -25,8 +25,9 @@ static void RewindSlot(OggStreamSlot& s) {
 // logical stream, its pages in sequence from the first, each page whole
 // within the file, nothing else in the file. libvorbisfile accepts a file
 // with a foreign page spliced in and then crashes on a later read or seek,
-// so such a file is refused before it is handed over. A file that does not even begin
-// with a first page is no Ogg file at all (the decoder says so itself).
+// so such a file is refused before it is handed over. A file that does not
+// even begin with a first page is no Ogg file at all (the decoder says so
+// itself).
 enum class OggPages { Sound, NotOgg, Damaged };
 static OggPages CheckOggPages(std::FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return OggPages::NotOgg;
@@ -59,7 +60,8 @@ static OggPages CheckOggPages(std::FILE* f) {
     if (u32(18) != sequence) break;
     ++sequence;
     const std::size_t segments = head[26];
-    if (static_cast<std::size_t>(size - at - 27) < segments || std::fread(head + 27, 1, segments, f) != segments) break;
+    if (static_cast<std::size_t>(size - at - 27) < segments || std::fread(head + 27, 1, segments, f) != segments)
+      break;
     long body = 0;
     for (std::size_t k = 0; k < segments; ++k) body += head[27 + k];
     const long page = 27 + static_cast<long>(segments) + body;
