@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "engine/System.h"
 #include "platform/FileIo.h"
@@ -25,47 +24,53 @@ static void RewindSlot(OggStreamSlot& s) {
 // The page structure of an Ogg file as the decoder will walk it: one
 // logical stream, its pages in sequence from the first, each page whole
 // within the file, nothing else in the file. libvorbisfile accepts a file
-// with a foreign page spliced in and then crashes on a later read, so such a
-// file is refused before it is handed over. A file that does not even begin
-// with a first page is no Ogg file at all (the decoder says so itself).
+// with a foreign page spliced in and then crashes on a later read or seek,
+// so such a file is refused before it is handed over. A file that does not
+// even begin with a first page is no Ogg file at all (the decoder says so
+// itself).
 enum class OggPages { Sound, NotOgg, Damaged };
 static OggPages CheckOggPages(std::FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return OggPages::NotOgg;
   const long size = std::ftell(f);
   if (size <= 0 || std::fseek(f, 0, SEEK_SET) != 0) return OggPages::NotOgg;
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(size));
-  const bool whole = std::fread(b.data(), 1, b.size(), f) == b.size();
-  std::fseek(f, 0, SEEK_SET);
-  if (!whole) return OggPages::NotOgg;
+  // Page by page, the header and its segment table only: the file is never
+  // held whole, however large it says it is.
+  std::uint8_t head[27 + 255];
   auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+    return static_cast<std::uint32_t>(head[at]) | static_cast<std::uint32_t>(head[at + 1]) << 8 |
+           static_cast<std::uint32_t>(head[at + 2]) << 16 | static_cast<std::uint32_t>(head[at + 3]) << 24;
   };
-  std::size_t at = 0;
+  OggPages result = OggPages::Sound;
+  long at = 0;
   std::uint32_t serial = 0, sequence = 0;
-  for (bool first = true; at < b.size(); first = false) {
-    const OggPages bad = first ? OggPages::NotOgg : OggPages::Damaged;
-    if (b.size() - at < 27 || std::memcmp(&b[at], "OggS", 4) != 0 || b[at + 4] != 0) return bad;
-    const std::uint8_t type = b[at + 5];
-    if (type & ~0x07u) return bad;
+  for (bool first = true; at < size; first = false) {
+    result = first ? OggPages::NotOgg : OggPages::Damaged;
+    if (size - at < 27 || std::fseek(f, at, SEEK_SET) != 0 || std::fread(head, 1, 27, f) != 27 ||
+        std::memcmp(head, "OggS", 4) != 0 || head[4] != 0)
+      break;
+    const std::uint8_t type = head[5];
+    if (type & ~0x07u) break;
     const bool begins = (type & 0x02) != 0;
     if (first) {
-      serial = u32(at + 14);
-      if (!begins) return bad;
-    } else if (begins || u32(at + 14) != serial) {
-      return bad;
+      serial = u32(14);
+      if (!begins) break;
+    } else if (begins || u32(14) != serial) {
+      break;
     }
-    if (u32(at + 18) != sequence) return bad;
+    if (u32(18) != sequence) break;
     ++sequence;
-    const std::size_t segments = b[at + 26];
-    if (b.size() - at - 27 < segments) return bad;
-    std::size_t body = 0;
-    for (std::size_t k = 0; k < segments; ++k) body += b[at + 27 + k];
-    const std::size_t page = 27 + segments + body;
-    if (b.size() - at < page) return bad;
+    const std::size_t segments = head[26];
+    if (static_cast<std::size_t>(size - at - 27) < segments || std::fread(head + 27, 1, segments, f) != segments)
+      break;
+    long body = 0;
+    for (std::size_t k = 0; k < segments; ++k) body += head[27 + k];
+    const long page = 27 + static_cast<long>(segments) + body;
+    if (size - at < page) break;
     at += page;
+    result = OggPages::Sound;
   }
-  return OggPages::Sound;
+  std::fseek(f, 0, SEEK_SET);
+  return result;
 }
 
 bool COggVStm::OpenStream(const char16_t* path, int track) {

@@ -74,8 +74,5 @@ int Game::PictureFrame() {
     counter = 0;
   }
   menu.LeaveFieldAfterFade(0);
-  // The counter ran on through the fade-out; a later visit starts afresh so
-  // it shows its picture for the full time too.
-  if (map_scene->State.SceneId != kScenePicture) counter = 0;
   return 1;
 }

@@ -49,7 +49,8 @@ class CLoadFile {
   // file leaves the rest as it was); false after the missing-file message.
   bool ReadRawFile(const char16_t* path, void* buffer, int count);
   // "scn\scn" + the three digits of map + "_<kind>.txt" (kind 0 the file
-  // list, 1 the picture list); false for a map outside 0-999.
+  // list, 1 the picture list). A digit outside 0-9 (a map of 1000 or more,
+  // or below 0) is written as 0. False only for a kind outside 0-9.
   static constexpr int kMapListUnits = 42;
   static bool MakeMapListName(char16_t (&out)[kMapListUnits], std::int32_t map, int kind);
 

@@ -339,10 +339,7 @@ bool Game::LoadMap(const char16_t* mapList, const char16_t* mapPictureList,
 bool MapSceneEntity::LoadMapByNumber(std::int32_t map) {
   char16_t list[CLoadFile::kMapListUnits];
   char16_t pictures[CLoadFile::kMapListUnits];
-  // A number outside 0-999 has no file name of three digits.
-  if (!CLoadFile::MakeMapListName(list, map, 0) || !CLoadFile::MakeMapListName(pictures, map, 1)) {
-    platform::ShowMessageBox(u"マップ番号が正しくありません。", u"Message");
-    return false;
-  }
+  CLoadFile::MakeMapListName(list, map, 0);
+  CLoadFile::MakeMapListName(pictures, map, 1);
   return g_game && g_game->LoadMap(list, pictures, u"scn\\scn000_2.txt");
 }

@@ -21,11 +21,10 @@ bool CLoadFile::ReadRawFile(const char16_t* path, void* buffer, int count) {
 
 bool CLoadFile::MakeMapListName(char16_t (&out)[kMapListUnits], std::int32_t map, int kind) {
   out[0] = 0;
-  if (map < 0 || map > 999 || kind < 0 || kind > 9) return false;
+  if (kind < 0 || kind > 9) return false;
+  auto digit = [](std::int32_t d) { return static_cast<char16_t>(d >= 0 && d <= 9 ? u'0' + d : u'0'); };
   const char16_t name[] = {u's', u'c', u'n', u'\\', u's', u'c', u'n',
-                           static_cast<char16_t>(u'0' + map / 100),
-                           static_cast<char16_t>(u'0' + map % 100 / 10),
-                           static_cast<char16_t>(u'0' + map % 10),
+                           digit(map / 100), digit(map % 100 / 10), digit(map % 10),
                            u'_', static_cast<char16_t>(u'0' + kind), u'.', u't', u'x', u't', 0};
   return text16::Copy(out, name);
 }

@@ -89,13 +89,13 @@ void Game::LearnSpells(int c) {
   if (k < 0 || offset < 0 || static_cast<std::int64_t>(k) + offset >= kLearningListLength) return;
   notices.LeadingIndex[c] = k;
   int l = 0;
-  // New spells go at the end of the learned list, which the save keeps 120
-  // entries of.
+  // Spell k of the learning list lands in entry offset + k. The count
+  // stays within the 120 entries a save keeps, so what is saved loads again.
   while (k < kLearningListLength && count >= 0 && count < kLearningListLength &&
          r[CharacterRecord::Level] >= r[CharacterRecord::LearnLevel + k] &&
          r[CharacterRecord::LearnSpell + k] != 0) {
     const std::int32_t spell = r[CharacterRecord::LearnSpell + k];
-    map_scene->Data.LearnedSkills.Lists[c][count].SpellId = spell;
+    map_scene->Data.LearnedSkills.Lists[c][offset + k].SpellId = spell;
     ++count;
     notices.NewSpellIds[c][l] = spell;
     notices.NoticeFlag[c] = 1;

@@ -2,6 +2,7 @@
 // the middle, silence and resume, track changes, rewinds, the voice running
 // dry, and the start-up load with its failures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -358,6 +359,20 @@ TEST_F(MusicStream, DamagedPageStructuresAreRefusedWhenOpened) {
   }
   dir.write("good.ogg", one);
   EXPECT_TRUE(stm.OpenStream(GamePath("good.ogg").c_str(), 3)) << "the track itself is sound";
+}
+
+// A track file far larger than memory (sparse: a sound track followed by
+// terabytes of zeros) is walked page by page, never read whole, and refused
+// for what follows its pages.
+TEST_F(MusicStream, AHugeTrackFileIsRefusedWithoutBeingReadWhole) {
+  ASSERT_TRUE(BuildDemoSounds(dir.path() + "demo"));
+  dir.write("huge.ogg", dir.read("demo/" + text16::ToNativePath(DemoTrackName(1).c_str())));
+  if (truncate(dir.file("huge.ogg").c_str(), 1LL << 42) != 0) GTEST_SKIP() << "no sparse file of 4 TiB here";
+  COggVStm stm(&sys);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(stm.OpenStream(GamePath("huge.ogg").c_str(), 3)) << "the run goes on without the track";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input does not appear to be an Ogg bitstream.\n");
+  EXPECT_EQ(g_oggStreams[3].open, 0);
 }
 
 // Game::StepBgmFade reaches the music voice.

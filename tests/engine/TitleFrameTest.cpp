@@ -82,7 +82,9 @@ TEST_F(TitleFrame, PictureSceneHandsOverToTheTitleOnItsTwoHundredThirtyThirdFram
   EXPECT_EQ(0, fade.FadeOutRequest);
   EXPECT_EQ(0, world().State.CurrentMap);
   EXPECT_EQ(0, world().MenuStateBlock.TalkState);
-  EXPECT_EQ(0, PictureSceneLatch().FrameCounter);
+  // The counter is a latch of its own: it ran on through the fade-out and a
+  // later visit goes on from there.
+  EXPECT_EQ(233 - 182, PictureSceneLatch().FrameCounter);
   // The picture and the overlays are queued every frame.
   EXPECT_EQ(1u + 1 + 4 + 36, gr().QuadCount());
 }

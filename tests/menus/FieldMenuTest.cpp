@@ -87,10 +87,13 @@ class FieldMenu : public MenuFixture {
     Press(0, Right);
     Press(Z);
   }
+  // The spells known; the learning list's entries land behind them.
   void Learn(int c, std::vector<int> spells) {
     LearnedSkills& ls = world().Data.LearnedSkills;
     ls.Counts[c] = static_cast<int>(spells.size());
     for (std::size_t k = 0; k < spells.size(); ++k) ls.Lists[c][k].SpellId = spells[k];
+    world().Characters[c][CharacterRecord::NextLearnIndex] = 0;
+    world().Characters[c][CharacterRecord::LearnedListOffset] = static_cast<int>(spells.size());
   }
   // One field frame's menu calls with these keys held.
   void Frame(int buttons = 0, int directions = 0) override { Frame(buttons, directions, false); }

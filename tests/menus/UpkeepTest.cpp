@@ -94,6 +94,7 @@ TEST_F(Upkeep, ExperienceRaisesTheLevelWithLearningAndMaxima) {
     r[CharacterRecord::LearnSpell + k] = learn[k][1];
   }
   Learned(41, {20});
+  r[CharacterRecord::LearnedListOffset] = 1;  // the learning list starts behind the spell known
   Frame(A);
   EXPECT_EQ(r[CharacterRecord::Level], 10);
   EXPECT_EQ(Spells(41), (std::vector<int>{20, 3, 7}));  // sorted on the next frame
@@ -112,12 +113,12 @@ TEST_F(Upkeep, ExperienceRaisesTheLevelWithLearningAndMaxima) {
 TEST_F(Upkeep, LearningStopsAtTheEndOfItsList) {
   struct Case {
     int next, offset, expectNext;
-    std::vector<int> spells;
+    int count, entry119;  // the learned count and entry 119 afterwards
   };
   const Case cases[] = {
-      {119, 0, 120, {4}},  // the last entry is learned and the walk ends there
-      {119, 1, 119, {}},   // index and offset past the list: nothing
-      {-3, 0, -3, {}},     // a damaged index: nothing
+      {119, 0, 120, 1, 4},  // the last entry is learned into entry 0 + 119 and the walk ends there
+      {119, 1, 119, 0, 0},  // index and offset past the list: nothing
+      {-3, 0, -3, 0, 0},    // a damaged index: nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
@@ -127,9 +128,11 @@ TEST_F(Upkeep, LearningStopsAtTheEndOfItsList) {
     r[CharacterRecord::NextLearnIndex] = c.next;
     r[CharacterRecord::LearnedListOffset] = c.offset;
     Learned(42, {});
+    world().Data.LearnedSkills.Lists[42][119].SpellId = 0;
     Frame(A);
     EXPECT_EQ(r[CharacterRecord::NextLearnIndex], c.expectNext);
-    EXPECT_EQ(Spells(42), c.spells);
+    EXPECT_EQ(world().Data.LearnedSkills.Counts[42], c.count);
+    EXPECT_EQ(world().Data.LearnedSkills.Lists[42][119].SpellId, c.entry119);
   }
 }
 

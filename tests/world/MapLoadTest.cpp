@@ -387,17 +387,23 @@ TEST_F(MapLoadTest, RestartRequestRewindsTheCurrentTrackOnce) {
   streams.CloseStream(6);
 }
 
-TEST_F(MapLoadTest, MapNumbersBuildTheirListNamesAndOutOfRangeIsRefused) {
-  EXPECT_FALSE(world().LoadMapByNumber(5));
-  EXPECT_TRUE(ShownOnce("scn/scn005_0.txt ファイルが見つかりません") || ShownOnce("scn\\scn005_0.txt ファイルが見つかりません"))
-      << Shown();
-  for (int bad : {1000, -1, 123456}) {
-    SCOPED_TRACE(bad);
+TEST_F(MapLoadTest, MapNumbersBuildTheirListNamesDigitByDigit) {
+  // A digit outside 0-9 is written as 0: 1000 and more lose their
+  // thousands, a negative number keeps only its non-negative digits.
+  const struct {
+    int map;
+    const char* list;
+  } cases[] = {{5, "scn005_0.txt"}, {901, "scn901_0.txt"}, {1005, "scn005_0.txt"}, {1000, "scn000_0.txt"},
+               {123456, "scn056_0.txt"}, {-1, "scn000_0.txt"}, {-25, "scn000_0.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
     const std::size_t shown = messages.boxes().size();
-    EXPECT_FALSE(world().LoadMapByNumber(bad));
+    EXPECT_FALSE(world().LoadMapByNumber(c.map));
     ASSERT_EQ(messages.boxes().size(), shown + 1);
-    EXPECT_EQ(messages.texts().back().find("ファイルが見つかりません"), std::string::npos)
-        << "no file is looked for: " << messages.texts().back();
+    const std::string missing = std::string(c.list) + " ファイルが見つかりません";
+    EXPECT_TRUE(messages.texts().back().find("scn/" + missing) != std::string::npos ||
+                messages.texts().back().find("scn\\" + missing) != std::string::npos)
+        << messages.texts().back();
   }
 }
 

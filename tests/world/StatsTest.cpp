@@ -59,17 +59,20 @@ TEST_F(StatsTest, LearningListEndsAtTheEarliestSpellZero) {
   EXPECT_EQ(ch(41)[CharacterRecord::NextLearnIndex], 3);
 }
 
-TEST_F(StatsTest, NewSpellsAreAppendedAfterTheSpellsAlreadyKnown) {
+TEST_F(StatsTest, EachNewSpellLandsAtTheListOffsetPlusItsIndex) {
   world().Data.LearnedSkills.Lists[43][0].SpellId = 50;
   world().Data.LearnedSkills.Lists[43][1].SpellId = 51;
   world().Data.LearnedSkills.Counts[43] = 2;
+  ch(43)[CharacterRecord::LearnedListOffset] = 5;
   ch(43)[CharacterRecord::Level] = 2;  // list levels 1, 2, 3: spells 1, 51, 89
   game->LearnSpells(43);
-  ASSERT_EQ(Learned(43), 4);
+  EXPECT_EQ(Learned(43), 4) << "one more for each spell learned";
   EXPECT_EQ(LearnedSpell(43, 0), 50);
   EXPECT_EQ(LearnedSpell(43, 1), 51);
-  EXPECT_EQ(LearnedSpell(43, 2), 1);
-  EXPECT_EQ(LearnedSpell(43, 3), 51);
+  EXPECT_EQ(LearnedSpell(43, 2), 0) << "not where the count stood";
+  EXPECT_EQ(LearnedSpell(43, 5), 1);
+  EXPECT_EQ(LearnedSpell(43, 6), 51);
+  EXPECT_EQ(ch(43)[CharacterRecord::NextLearnIndex], 2);
 }
 
 TEST_F(StatsTest, LearningPassStaysInsideItsTables) {
