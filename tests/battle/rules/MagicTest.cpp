@@ -258,7 +258,9 @@ TEST_F(MagicTest, AnEnemysHealOnItsSideGivesADeadSlotZeroTheEarliestNumber) {
   EXPECT_EQ(E(1)[EnemyBattler::Mp], 30);
 }
 
-TEST_F(MagicTest, AnAllTargetDrainByMemberZeroKeepsItsTotal) {
+// Member 0 is the caster and slot 0 of its side: it gains the whole total,
+// and its pop-up value takes the earliest target's number like any slot 0.
+TEST_F(MagicTest, AnAllTargetDrainByMemberZeroGainsItsTotalOnce) {
   Spell(39, 23, 1, 10, 8);
   Enemy(0);
   Enemy(1);
@@ -266,7 +268,9 @@ TEST_F(MagicTest, AnAllTargetDrainByMemberZeroKeepsItsTotal) {
   P(0)[PartyBattler::MgcPow] = 20;
   ScriptedDraws d({0, 50, 4, 50, 6});
   CastFrame();
-  EXPECT_EQ(P(0)[PartyBattler::PopUp], -12);
+  EXPECT_EQ(P(0)[PartyBattler::PopUp], 5);  // enemy 0's number
+  EXPECT_EQ(E(0)[EnemyBattler::PopUp], 5);
+  EXPECT_EQ(E(1)[EnemyBattler::PopUp], 7);
   EXPECT_EQ(P(0)[PartyBattler::Hp], 112);
   EXPECT_EQ(E(0)[EnemyBattler::Hp], 495);  // drained once, not landed again
   EXPECT_EQ(E(1)[EnemyBattler::Hp], 493);
