@@ -282,21 +282,59 @@ TEST_F(SettlementTest, PoisonTakesASixteenthOfMaximumHpOnceAndAKnockOutFollowsAt
   EXPECT_EQ(character(0)[CharacterRecord::Hp], 138);
 }
 
-TEST_F(SettlementTest, ParalysisWearsOffByOneRollPerRound) {
-  for (const auto& [roll, cured] : {std::pair{14, true}, std::pair{15, false}}) {
+// Paralysis is rolled on every frame of the end of round while it holds,
+// for members and enemies alike; a poisoned battler keeps it 96 frames.
+TEST_F(SettlementTest, ParalysisIsRolledOnEveryFrameOfTheEndOfRound) {
+  struct Case {
+    const char* what;
+    int frames_before_cure;  // rolls of 15 before the roll of 14; -1: never
+  } cases[] = {{"cured on the first frame", 0}, {"cured on the 41st frame", 40}, {"never cured", -1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
     SetUp();
     at(BattleControl::EndOfRound) = 1;
     party(3)[PartyBattler::Ailments + Ailment::Paralysis] = 1;
     enemy(1)[EnemyBattler::Ailments + Ailment::Paralysis] = 1;
     enemy(1)[EnemyBattler::Ailments + Ailment::Poison] = 1;  // the end of round lasts 96 frames
-    // Exactly two rolls over the whole end of round; a further one is a fault.
-    ScriptedDraws draws({roll, 99});
+    // Each frame: the member's roll, then the enemy's (kept at 99).
+    std::vector<std::int32_t> script;
+    const int rolls = k.frames_before_cure < 0 ? 96 : k.frames_before_cure + 1;
+    for (int n = 0; n < rolls; ++n) script.insert(script.end(), {n == k.frames_before_cure ? 14 : 15, 99});
+    for (int n = rolls; n < 96; ++n) script.push_back(99);
+    ScriptedDraws draws(script);
     for (int n = 0; n < 96 && at(BattleControl::EndOfRound) == 1; ++n) Results();
     EXPECT_EQ(at(BattleControl::EndOfRound), 0);
-    EXPECT_EQ(party(3)[PartyBattler::Ailments + Ailment::Paralysis], cured ? 0 : 1) << roll;
+    EXPECT_EQ(party(3)[PartyBattler::Ailments + Ailment::Paralysis], k.frames_before_cure < 0 ? 1 : 0);
     EXPECT_EQ(enemy(1)[EnemyBattler::Ailments + Ailment::Paralysis], 1);
     EXPECT_EQ(draws.Remaining(), 0u);
+    EXPECT_EQ(draws.Faults(), 0u);
+    TearDown();
   }
+}
+
+// Through the real source: every call of one second seeds the same, so the
+// frames of one end of round repeat one roll, and paralysis wears off about
+// 15 times in 100 rounds.
+TEST_F(SettlementTest, ThroughTheRealSourceParalysisWearsOff15TimesIn100) {
+  constexpr int kSeeds = 2000;
+  int cured = 0;
+  enemy(0)[EnemyBattler::Ailments + Ailment::Poison] = 1;
+  enemy(0)[EnemyBattler::MaxHp] = 16;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    SeededDraws draws(static_cast<std::uint32_t>(seed));
+    at(BattleControl::EndOfRound) = 1;
+    at(BattleControl::EndOfRoundStep) = 0;
+    at(BattleControl::EndOfRoundTick) = 0;
+    enemy(0)[EnemyBattler::Hp] = 1000;
+    enemy(0)[EnemyBattler::PoisonApplied] = 0;
+    party(0)[PartyBattler::Ailments + Ailment::Paralysis] = 1;
+    int frames = 0;
+    for (; frames < 100 && at(BattleControl::EndOfRound) == 1; ++frames) Results();
+    ASSERT_EQ(frames, 96);
+    cured += party(0)[PartyBattler::Ailments + Ailment::Paralysis] == 0;
+  }
+  // 15 % of 2000 is 300, one standard deviation 16.
+  EXPECT_NEAR(cured, 300, 64);
 }
 
 TEST_F(SettlementTest, ABeatenEnemyFadesOutAndIsDeadEvenWithoutPoison) {
