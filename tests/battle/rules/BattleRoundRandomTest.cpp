@@ -140,7 +140,10 @@ TEST_P(BattleRoundRandomTest, HpChangesOnlyAtLandingByWhatThePopUpShows) {
         // The caster of an all-target spell that the other side reflected
         // loses the earliest target's number, kept in slot 0 of its side.
         if (i == actor && all && lost == popup(i, false)) continue;
-        EXPECT_EQ(lost, popup(i, all)) << "battler " << i << " frame " << n << " actor " << actor;
+        // A drain by the register's own battler holds the gain there until
+        // the pop-ups' sign rule turns it.
+        const int value = drain && !all && lost > 0 ? std::abs(popup(i, all)) : popup(i, all);
+        EXPECT_EQ(lost, value) << "battler " << i << " frame " << n << " actor " << actor;
         shown.push_back({i, all, lost});
       }
     }

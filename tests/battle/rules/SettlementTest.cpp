@@ -560,6 +560,39 @@ TEST_F(SettlementTest, ADrainShowsTheDamageOverTheTargetAndTheGainOverTheCaster)
   EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FFFFu);
 }
 
+// Member 0 drains member 3: slot 0's pop-up value is both the register and
+// the caster's own, and holds the gain; the sign rule turns it, so the
+// target shows its loss and the caster its gain, both as plain numbers.
+TEST_F(SettlementTest, ADrainBySlotZeroOnItsOwnSideShowsTheLossAndTheGain) {
+  MagicRecord& spell = world().Data.MagicRecords[30];
+  spell[MagicRecord::Type] = 23;  // drain HP
+  state().CommandsEntered = 1;
+  state().PartyCommandKind[0] = BattleCommand::Magic;
+  at(BattleControl::CurrentActor) = 0;
+  at(BattleControl::HpDrain) = 1;
+  party(0)[PartyBattler::MagicId] = 30;
+  party(0)[PartyBattler::OwnSide] = 1;
+  party(0)[PartyBattler::MemberTarget] = 3;
+  party(0)[PartyBattler::Success] = 1;
+  party(0)[PartyBattler::ScreenX] = 1000;
+  party(0)[PartyBattler::ScreenY] = 100;
+  party(0)[PartyBattler::PopUp] = -10;
+  party(3)[PartyBattler::Affected] = 1;
+  party(3)[PartyBattler::ScreenX] = 900;
+  party(3)[PartyBattler::ScreenY] = 200;
+  at(BattleControl::ActionPhase) = 5;
+  at(BattleControl::PhaseTick) = 1;
+  Results();
+  EXPECT_EQ(party(0)[PartyBattler::PopUp], 10);
+  at(BattleControl::ActionPhase) = 11;
+  game->dx_gr->ClearSprites();
+  Results();
+  EXPECT_EQ(PopupAt(*game->dx_gr, 852, 400), "       10");
+  EXPECT_EQ(ColourAt(*game->dx_gr, 852, 400), 0xFFFFFFFFu);
+  EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "       10");
+  EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FF9Fu);
+}
+
 // An all-target action shows each target's own number over it: a member's
 // spell on four enemies, one of which resisted it, and an enemy's spell on
 // the whole party. Slots that are empty or fallen show nothing.
