@@ -528,69 +528,62 @@ TEST_F(SettlementTest, AHealPopsUpAsANineWideNumberInTheGainColour) {
   }
 }
 
+// A member's drain shows the loss over the target and the gain over the
+// caster, both as plain numbers: the sign rule turns the caster's value.
+// Member 0 draining member 3 is both the side's register and the caster, so
+// that one value holds the gain until the rule turns it.
 TEST_F(SettlementTest, ADrainShowsTheDamageOverTheTargetAndTheGainOverTheCaster) {
-  MagicRecord& spell = world().Data.MagicRecords[30];
-  spell[MagicRecord::Type] = 25;  // drain MP
-  state().CommandsEntered = 1;
-  state().PartyCommandKind[2] = BattleCommand::Magic;
-  at(BattleControl::CurrentActor) = 2;
-  at(BattleControl::MpDrain) = 1;
-  party(2)[PartyBattler::MagicId] = 30;
-  party(2)[PartyBattler::EnemyTarget] = 1;
-  party(2)[PartyBattler::Success] = 1;
-  party(2)[PartyBattler::ScreenX] = 1000;
-  party(2)[PartyBattler::ScreenY] = 100;
-  party(2)[PartyBattler::PopUp] = -9;  // the caster's gain
-  enemy(1)[EnemyBattler::Affected] = 1;
-  enemy(1)[EnemyBattler::ScreenX] = 200;
-  enemy(1)[EnemyBattler::ScreenY] = 60;
-  enemy(0)[EnemyBattler::PopUp] = 9;  // the target's loss, on slot 0
-  at(BattleControl::ActionPhase) = 5;
-  at(BattleControl::PhaseTick) = 1;
-  Results();
-  // The caster's sign is turned, so every value reads as a plain number.
-  EXPECT_EQ(party(2)[PartyBattler::PopUp], 9);
-  EXPECT_EQ(enemy(0)[EnemyBattler::PopUp], 9);
-  at(BattleControl::ActionPhase) = 11;
-  game->dx_gr->ClearSprites();
-  Results();
-  EXPECT_EQ(PopupAt(*game->dx_gr, 216, 260), "        9");
-  EXPECT_EQ(ColourAt(*game->dx_gr, 216, 260), 0xFFFFFFFFu);
-  EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "        9");
-  EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FFFFu);
-}
-
-// Member 0 drains member 3: slot 0's pop-up value is both the register and
-// the caster's own, and holds the gain; the sign rule turns it, so the
-// target shows its loss and the caster its gain, both as plain numbers.
-TEST_F(SettlementTest, ADrainBySlotZeroOnItsOwnSideShowsTheLossAndTheGain) {
-  MagicRecord& spell = world().Data.MagicRecords[30];
-  spell[MagicRecord::Type] = 23;  // drain HP
-  state().CommandsEntered = 1;
-  state().PartyCommandKind[0] = BattleCommand::Magic;
-  at(BattleControl::CurrentActor) = 0;
-  at(BattleControl::HpDrain) = 1;
-  party(0)[PartyBattler::MagicId] = 30;
-  party(0)[PartyBattler::OwnSide] = 1;
-  party(0)[PartyBattler::MemberTarget] = 3;
-  party(0)[PartyBattler::Success] = 1;
-  party(0)[PartyBattler::ScreenX] = 1000;
-  party(0)[PartyBattler::ScreenY] = 100;
-  party(0)[PartyBattler::PopUp] = -10;
-  party(3)[PartyBattler::Affected] = 1;
-  party(3)[PartyBattler::ScreenX] = 900;
-  party(3)[PartyBattler::ScreenY] = 200;
-  at(BattleControl::ActionPhase) = 5;
-  at(BattleControl::PhaseTick) = 1;
-  Results();
-  EXPECT_EQ(party(0)[PartyBattler::PopUp], 10);
-  at(BattleControl::ActionPhase) = 11;
-  game->dx_gr->ClearSprites();
-  Results();
-  EXPECT_EQ(PopupAt(*game->dx_gr, 852, 400), "       10");
-  EXPECT_EQ(ColourAt(*game->dx_gr, 852, 400), 0xFFFFFFFFu);
-  EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "       10");
-  EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FF9Fu);
+  struct Case {
+    const char* what;
+    int type, flag, caster;
+    bool on_party;
+    int target;
+    int target_x, target_y;  // where the target's number is drawn
+    std::uint32_t drain_colour;
+  } cases[] = {
+      {"member 2 drains the MP of enemy 1", 25, BattleControl::MpDrain, 2, false, 1, 216, 260, 0xFF00FFFFu},
+      {"member 0 drains the HP of member 3", 23, BattleControl::HpDrain, 0, true, 3, 852, 400, 0xFF00FF9Fu},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    world().Data.MagicRecords[30][MagicRecord::Type] = k.type;
+    state().CommandsEntered = 1;
+    state().PartyCommandKind[k.caster] = BattleCommand::Magic;
+    at(BattleControl::CurrentActor) = k.caster;
+    at(k.flag) = 1;
+    PartyBattler& caster = party(k.caster);
+    caster[PartyBattler::MagicId] = 30;
+    caster[PartyBattler::OwnSide] = k.on_party ? 1 : 0;
+    caster[k.on_party ? PartyBattler::MemberTarget : PartyBattler::EnemyTarget] = k.target;
+    caster[PartyBattler::Success] = 1;
+    caster[PartyBattler::ScreenX] = 1000;
+    caster[PartyBattler::ScreenY] = 100;
+    caster[PartyBattler::PopUp] = -9;  // the caster's gain
+    if (k.on_party) {
+      party(k.target)[PartyBattler::Affected] = 1;
+      party(k.target)[PartyBattler::ScreenX] = 900;
+      party(k.target)[PartyBattler::ScreenY] = 200;
+      // Slot 0 is the caster: the register holds the gain above.
+    } else {
+      enemy(k.target)[EnemyBattler::Affected] = 1;
+      enemy(k.target)[EnemyBattler::ScreenX] = 200;
+      enemy(k.target)[EnemyBattler::ScreenY] = 60;
+      enemy(0)[EnemyBattler::PopUp] = 9;  // the target's loss, on slot 0
+    }
+    at(BattleControl::ActionPhase) = 5;
+    at(BattleControl::PhaseTick) = 1;
+    Results();
+    EXPECT_EQ(caster[PartyBattler::PopUp], 9);
+    at(BattleControl::ActionPhase) = 11;
+    game->dx_gr->ClearSprites();
+    Results();
+    EXPECT_EQ(PopupAt(*game->dx_gr, k.target_x, k.target_y), "        9");
+    EXPECT_EQ(ColourAt(*game->dx_gr, k.target_x, k.target_y), 0xFFFFFFFFu);
+    EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "        9");
+    EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), k.drain_colour);
+    TearDown();
+  }
 }
 
 // An all-target action shows each target's own number over it: a member's
