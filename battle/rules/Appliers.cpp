@@ -231,10 +231,11 @@ int CastMagic(CObjectIcDXBtl20& o, Side casterSide, Side targetSide, int targetS
           t.PopUp() = amount;
           caster.PopUp() -= amount;
         } else {
+          // The caster's own pop-up value shows its gain; when the caster is
+          // the side's slot 0 that is the register itself, and the pop-ups'
+          // sign rule turns it back into the target's loss.
           value = amount;
-          // The caster's gain is shown in its own pop-up value, unless that
-          // is the register holding the target's number.
-          if (&caster.PopUp() != &value) caster.PopUp() = -amount;
+          caster.PopUp() = -amount;
         }
       }
       ctl[flag] = 1;

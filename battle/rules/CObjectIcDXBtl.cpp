@@ -399,10 +399,10 @@ void CObjectIcDXBtl::StartRound(BattleRng& rng) {
     }
   }
 
+  // The action-initialised flag is left as the round before left it: its
+  // last action was followed by a preparation for its last actor, so the
+  // round's first actor is not prepared again.
   c[BattleControl::RoundStarted] = 1;
-  // The round's first actor is prepared like every other one, not left
-  // prepared from the last action of the round before.
-  c[BattleControl::ActionInitialised] = 0;
 
   for (int i = 0; i < kBattlerCount; ++i) {
     c[BattleControl::TurnOrder + 2 * i] = i;

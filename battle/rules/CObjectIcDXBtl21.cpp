@@ -208,20 +208,19 @@ void CObjectIcDXBtl21::ApplyActionEffects() {
   }
 
   // All targets: each keeps its own number. The earliest affected target's
-  // number is copied to slot 0 of the caster's side. On the caster's own
-  // side that slot was landed first, so the copy changes no HP: it only
-  // gives the side's number to a slot that was out or missed. Across the
-  // sides the caster's own number stays in that slot, giving way only to
-  // the number a reflected spell costs it.
+  // number is copied to slot 0 of the caster's side, after that target's HP
+  // change; a slot that was out or missed shows it and takes no HP. When
+  // the caster is that slot, its own number (a drain's total) gives way:
+  // the gain has already been moved, and nothing shows the caster's number
+  // for an all-target action.
   const BattlerView copy_to(b, a.side, 0);
   const bool reflected = ts != a.side && c[BattleControl::ReflectAllFlags + (party_actor ? 0 : 2)] == 1;
-  const bool may_copy = ts == a.side || !copy_to.Is(a) || reflected;
   bool copied = false;
   for (int i = 0; i < SideCount(map_scene, ts); ++i) {
     const BattlerView t(b, ts, i);
     if (t.Dead() != 0 || t.InStone() || t.Gone() != 0 || t.Absent() != 0) continue;
     if (l.One(t, t.PopUp(), formation_kind) && !copied) {
-      if (may_copy) copy_to.PopUp() = t.PopUp();
+      copy_to.PopUp() = t.PopUp();
       copied = true;
     }
   }

@@ -353,13 +353,12 @@ void CObjectIcDXBtl40::RunEndOfRound(BattleRng& rng) {
   // cursor is left on an empty place.
   RemoveEmptyInventoryEntries(map_scene->Data.Inventory);
 
-  // Paralysis wears off by one roll per round (on its first frame), not a
-  // roll on every frame the end of round lasts.
-  const bool first_frame = c[BattleControl::EndOfRoundStep] == 0 && c[BattleControl::EndOfRoundTick] == 0;
+  // Paralysis is rolled on every frame the end of round lasts; poison is
+  // taken once.
   for (int s = 0; s < party; ++s) {
     if (PartyOut(s)) continue;
     PartyBattler& m = b.Party[s];
-    if (first_frame && m[PartyBattler::Ailments + Ailment::Paralysis] == 1 && rng.Draw(0, 99) < 15)
+    if (m[PartyBattler::Ailments + Ailment::Paralysis] == 1 && rng.Draw(0, 99) < 15)
       m[PartyBattler::Ailments + Ailment::Paralysis] = 0;
     if (m[PartyBattler::Ailments + Ailment::Poison] == 1 && m[PartyBattler::PoisonApplied] == 0) {
       m[PartyBattler::AllTargets + pslot] = 1;
@@ -371,7 +370,7 @@ void CObjectIcDXBtl40::RunEndOfRound(BattleRng& rng) {
   for (int e = 0; e < kEnemySlots; ++e) {
     if (EnemyOut(e)) continue;
     EnemyBattler& x = b.Enemies[e];
-    if (first_frame && x[EnemyBattler::Ailments + Ailment::Paralysis] == 1 && rng.Draw(0, 99) < 15)
+    if (x[EnemyBattler::Ailments + Ailment::Paralysis] == 1 && rng.Draw(0, 99) < 15)
       x[EnemyBattler::Ailments + Ailment::Paralysis] = 0;
     if (x[EnemyBattler::Ailments + Ailment::Poison] == 1 && x[EnemyBattler::PoisonApplied] == 0) {
       x[EnemyBattler::AllTargets + eslot] = 1;

@@ -252,7 +252,18 @@ static bool TakeFromStock(Resolution& r) {
   if (r.actor_side != Side::Party) return true;
   BattleControl& c = r.C();
   Inventory& inv = r.m->Data.Inventory;
-  const int entry = r.b->Party[r.actor_slot][PartyBattler::InventoryEntry];
+  int entry = r.b->Party[r.actor_slot][PartyBattler::InventoryEntry];
+  // A command kept from an earlier round (the member was asleep while the
+  // commands were entered, and woke) points at the place its item had then;
+  // once used-up entries have left the list another item may stand there.
+  // The item comes from the entry that holds it, or, with none, it ran out.
+  const std::int32_t item = r.Actor().ItemId(r.s);
+  if (entry >= 0 && entry < kListCapacity && inv.Entries[entry].ItemId != item) {
+    entry = -1;
+    const int count = inv.Count < 0 ? 0 : (inv.Count > kListCapacity ? kListCapacity : inv.Count);
+    for (int i = 0; i < count && entry < 0; ++i)
+      if (inv.Entries[i].ItemId == item) entry = i;
+  }
   if (entry < 0 || entry >= kListCapacity) {
     c[BattleControl::ItemOutOfStock] = 1;
     return false;

@@ -105,9 +105,9 @@ void CMenuIcDXBtl::DrawBattleWindows() {
   auto spell_icon = [&](std::int32_t spell, int x, int y, std::uint32_t colour) {
     const MagicRecord& r = d.MagicRecords[Clamp(spell, 0, kMagicRecordSlots - 1)];
     const int cls = SpellIconClass(r[MagicRecord::Type], r[MagicRecord::ElementCode]);
-    // A spell of no class shows the sheet's blank cell at x 0 (as the field
-    // menu's list does), never a cell past the sheet's edge.
-    quad(kSlotInterface, x, y, 16, 16, cls == 255 ? 0 : 16 * cls + 16, 64, 16, 16, colour);
+    // Class 255 lands past the sheet's edge; the wrapping sampler brings it
+    // back to the blank cell at x 0.
+    quad(kSlotInterface, x, y, 16, 16, 16 * cls + 16, 64, 16, 16, colour);
   };
 
   // 1-2. The highlight and the two lower windows.

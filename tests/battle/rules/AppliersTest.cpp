@@ -337,16 +337,16 @@ TEST_F(AppliersTest, AnAllTargetDrainAddsUpInTheCastersNumber) {
   EXPECT_EQ(P(1)[PartyBattler::Hp], 114);
 }
 
-TEST_F(AppliersTest, SameSideDrainKeepsTheTargetsNumberInItsRegister) {
+TEST_F(AppliersTest, SameSideDrainBySlotZeroLeavesTheGainInTheRegister) {
   // Member 0 drains member 2: party slot 0's pop-up value is both the
-  // single-target register and the caster's own.
+  // single-target register and the caster's own, and ends as the gain.
   Spell(30, 23, 1);
   MemberDoes(0, kMagic, 0, 2, true, false);
   P(0)[PartyBattler::MagicId] = 30;
   P(0)[PartyBattler::MgcPow] = 20;
   ScriptedDraws d({0, 50, 9});  // success, resistance, drain 10
   CastFrame();
-  EXPECT_EQ(P(0)[PartyBattler::PopUp], 10);
+  EXPECT_EQ(P(0)[PartyBattler::PopUp], -10);
   EXPECT_EQ(P(2)[PartyBattler::Hp], 90);
   EXPECT_EQ(P(0)[PartyBattler::Hp], 110);
 }

@@ -111,13 +111,19 @@ TEST_P(BattleRoundRandomTest, HpChangesOnlyAtLandingByWhatThePopUpShows) {
       };
       // The numbers stay what was landed (the pop-ups may turn gains into
       // positive numbers for showing).
-      if (phase >= 6 && phase <= 11)
+      if (phase >= 6 && phase <= 11) {
         for (const Shown& s : shown)
           EXPECT_EQ(std::abs(popup(s.battler, s.all)), std::abs(s.value)) << "battler " << s.battler << " frame " << n;
+      }
       const bool all = actor < 5 ? b.Party[actor][PartyBattler::AllTargets] == 1
                                  : b.Enemies[actor - 5][EnemyBattler::AllTargets + slot] == 1;
+      auto hp_now = [&](int i) { return i < 5 ? b.Party[i][PartyBattler::Hp] : b.Enemies[i - 5][EnemyBattler::Hp]; };
+      int drained = 0;  // what the targets lost this frame
+      for (int i = 0; i < 11; ++i)
+        if (i != actor) drained += before[i] - hp_now(i);
+      const bool drain = c[BattleControl::HpDrain] == 1;
       for (int i = 0; i < 11; ++i) {
-        const int now = i < 5 ? b.Party[i][PartyBattler::Hp] : b.Enemies[i - 5][EnemyBattler::Hp];
+        const int now = hp_now(i);
         const int most = i < 5 ? b.Party[i][PartyBattler::MaxHp] : b.Enemies[i - 5][EnemyBattler::MaxHp];
         if (now == before[i]) continue;
         ++changes;
@@ -128,10 +134,16 @@ TEST_P(BattleRoundRandomTest, HpChangesOnlyAtLandingByWhatThePopUpShows) {
         if (now == most && lost < 0) continue;  // a heal past the maximum is cut back
         // A drain's caster shows its gain in its own pop-up.
         if (i == actor && lost == popup(i, true)) continue;
+        // ... and gains what it drained, which an all-target drain by slot 0
+        // no longer holds there.
+        if (i == actor && drain && lost == -drained) continue;
         // The caster of an all-target spell that the other side reflected
         // loses the earliest target's number, kept in slot 0 of its side.
         if (i == actor && all && lost == popup(i, false)) continue;
-        EXPECT_EQ(lost, popup(i, all)) << "battler " << i << " frame " << n << " actor " << actor;
+        // A drain by the register's own battler holds the gain there until
+        // the pop-ups' sign rule turns it.
+        const int value = drain && !all && lost > 0 ? std::abs(popup(i, all)) : popup(i, all);
+        EXPECT_EQ(lost, value) << "battler " << i << " frame " << n << " actor " << actor;
         shown.push_back({i, all, lost});
       }
     }

@@ -258,7 +258,9 @@ TEST_F(MagicTest, AnEnemysHealOnItsSideGivesADeadSlotZeroTheEarliestNumber) {
   EXPECT_EQ(E(1)[EnemyBattler::Mp], 30);
 }
 
-TEST_F(MagicTest, AnAllTargetDrainByMemberZeroKeepsItsTotal) {
+// Member 0 is the caster and slot 0 of its side: it gains the whole total,
+// and its pop-up value takes the earliest target's number like any slot 0.
+TEST_F(MagicTest, AnAllTargetDrainByMemberZeroGainsItsTotalOnce) {
   Spell(39, 23, 1, 10, 8);
   Enemy(0);
   Enemy(1);
@@ -266,7 +268,9 @@ TEST_F(MagicTest, AnAllTargetDrainByMemberZeroKeepsItsTotal) {
   P(0)[PartyBattler::MgcPow] = 20;
   ScriptedDraws d({0, 50, 4, 50, 6});
   CastFrame();
-  EXPECT_EQ(P(0)[PartyBattler::PopUp], -12);
+  EXPECT_EQ(P(0)[PartyBattler::PopUp], 5);  // enemy 0's number
+  EXPECT_EQ(E(0)[EnemyBattler::PopUp], 5);
+  EXPECT_EQ(E(1)[EnemyBattler::PopUp], 7);
   EXPECT_EQ(P(0)[PartyBattler::Hp], 112);
   EXPECT_EQ(E(0)[EnemyBattler::Hp], 495);  // drained once, not landed again
   EXPECT_EQ(E(1)[EnemyBattler::Hp], 493);
@@ -401,6 +405,40 @@ TEST_F(MagicItemTest, AnItemFromTheInventoryIsTakenFromStockAndWorks) {
   EXPECT_EQ(C()[BattleControl::ItemOutOfStock], 1);
   EXPECT_EQ(ms->Data.Inventory.Quantities[0], 0);
   EXPECT_EQ(P(3)[PartyBattler::Hp], 100);
+}
+
+// A member asleep while the commands were entered keeps its Item command
+// and its entry from an earlier round; woken, it acts on it. Used-up entries
+// have left the list since, so another item stands at that place: its own
+// item is taken where it now is, and when none is left the member misses,
+// spending nothing of what stands there.
+TEST_F(MagicItemTest, AKeptItemCommandTakesItsOwnItemNotWhatMovedIntoItsPlace) {
+  struct Case {
+    const char* what;
+    int at_entry_0;  // herbs moved up there, or an antidote with the herbs used up
+    int entry_0_after, hp_after, out_of_stock;
+  } cases[] = {
+      {"the herbs moved up one place", 1, 1, 130, 0},
+      {"the herbs are used up", 7, 2, 100, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    Item(1, 2, 30);  // herb: heals 30
+    Item(4, 4, 20);  // magic water
+    Item(7, 5, 0);   // antidote
+    Stock(0, k.at_entry_0, 2);
+    Stock(1, 4, 3);  // magic water stands at the kept place
+    MemberUses(1, 1, 1, 0, 3, true, false);
+    CastFrame();
+    const Inventory& inv = ms->Data.Inventory;
+    EXPECT_EQ(inv.Quantities[0], k.entry_0_after);
+    EXPECT_EQ(inv.Quantities[1], 3) << "the water is not spent";
+    EXPECT_EQ(P(3)[PartyBattler::Hp], k.hp_after);
+    EXPECT_EQ(P(3)[PartyBattler::Mp], 50);
+    EXPECT_EQ(C()[BattleControl::ItemOutOfStock], k.out_of_stock);
+    TearDown();
+  }
 }
 
 TEST_F(MagicItemTest, AnMpItemLeavesHpAndAFullRestoreFillsEveryPool) {

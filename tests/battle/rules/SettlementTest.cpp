@@ -282,21 +282,59 @@ TEST_F(SettlementTest, PoisonTakesASixteenthOfMaximumHpOnceAndAKnockOutFollowsAt
   EXPECT_EQ(character(0)[CharacterRecord::Hp], 138);
 }
 
-TEST_F(SettlementTest, ParalysisWearsOffByOneRollPerRound) {
-  for (const auto& [roll, cured] : {std::pair{14, true}, std::pair{15, false}}) {
+// Paralysis is rolled on every frame of the end of round while it holds,
+// for members and enemies alike; a poisoned battler keeps it 96 frames.
+TEST_F(SettlementTest, ParalysisIsRolledOnEveryFrameOfTheEndOfRound) {
+  struct Case {
+    const char* what;
+    int frames_before_cure;  // rolls of 15 before the roll of 14; -1: never
+  } cases[] = {{"cured on the first frame", 0}, {"cured on the 41st frame", 40}, {"never cured", -1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
     SetUp();
     at(BattleControl::EndOfRound) = 1;
     party(3)[PartyBattler::Ailments + Ailment::Paralysis] = 1;
     enemy(1)[EnemyBattler::Ailments + Ailment::Paralysis] = 1;
     enemy(1)[EnemyBattler::Ailments + Ailment::Poison] = 1;  // the end of round lasts 96 frames
-    // Exactly two rolls over the whole end of round; a further one is a fault.
-    ScriptedDraws draws({roll, 99});
+    // Each frame: the member's roll, then the enemy's (kept at 99).
+    std::vector<std::int32_t> script;
+    const int rolls = k.frames_before_cure < 0 ? 96 : k.frames_before_cure + 1;
+    for (int n = 0; n < rolls; ++n) script.insert(script.end(), {n == k.frames_before_cure ? 14 : 15, 99});
+    for (int n = rolls; n < 96; ++n) script.push_back(99);
+    ScriptedDraws draws(script);
     for (int n = 0; n < 96 && at(BattleControl::EndOfRound) == 1; ++n) Results();
     EXPECT_EQ(at(BattleControl::EndOfRound), 0);
-    EXPECT_EQ(party(3)[PartyBattler::Ailments + Ailment::Paralysis], cured ? 0 : 1) << roll;
+    EXPECT_EQ(party(3)[PartyBattler::Ailments + Ailment::Paralysis], k.frames_before_cure < 0 ? 1 : 0);
     EXPECT_EQ(enemy(1)[EnemyBattler::Ailments + Ailment::Paralysis], 1);
     EXPECT_EQ(draws.Remaining(), 0u);
+    EXPECT_EQ(draws.Faults(), 0u);
+    TearDown();
   }
+}
+
+// Through the real source: every call of one second seeds the same, so the
+// frames of one end of round repeat one roll, and paralysis wears off about
+// 15 times in 100 rounds.
+TEST_F(SettlementTest, ThroughTheRealSourceParalysisWearsOff15TimesIn100) {
+  constexpr int kSeeds = 2000;
+  int cured = 0;
+  enemy(0)[EnemyBattler::Ailments + Ailment::Poison] = 1;
+  enemy(0)[EnemyBattler::MaxHp] = 16;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    SeededDraws draws(static_cast<std::uint32_t>(seed));
+    at(BattleControl::EndOfRound) = 1;
+    at(BattleControl::EndOfRoundStep) = 0;
+    at(BattleControl::EndOfRoundTick) = 0;
+    enemy(0)[EnemyBattler::Hp] = 1000;
+    enemy(0)[EnemyBattler::PoisonApplied] = 0;
+    party(0)[PartyBattler::Ailments + Ailment::Paralysis] = 1;
+    int frames = 0;
+    for (; frames < 100 && at(BattleControl::EndOfRound) == 1; ++frames) Results();
+    ASSERT_EQ(frames, 96);
+    cured += party(0)[PartyBattler::Ailments + Ailment::Paralysis] == 0;
+  }
+  // 15 % of 2000 is 300, one standard deviation 16.
+  EXPECT_NEAR(cured, 300, 64);
 }
 
 TEST_F(SettlementTest, ABeatenEnemyFadesOutAndIsDeadEvenWithoutPoison) {
@@ -490,36 +528,62 @@ TEST_F(SettlementTest, AHealPopsUpAsANineWideNumberInTheGainColour) {
   }
 }
 
+// A member's drain shows the loss over the target and the gain over the
+// caster, both as plain numbers: the sign rule turns the caster's value.
+// Member 0 draining member 3 is both the side's register and the caster, so
+// that one value holds the gain until the rule turns it.
 TEST_F(SettlementTest, ADrainShowsTheDamageOverTheTargetAndTheGainOverTheCaster) {
-  MagicRecord& spell = world().Data.MagicRecords[30];
-  spell[MagicRecord::Type] = 25;  // drain MP
-  state().CommandsEntered = 1;
-  state().PartyCommandKind[2] = BattleCommand::Magic;
-  at(BattleControl::CurrentActor) = 2;
-  at(BattleControl::MpDrain) = 1;
-  party(2)[PartyBattler::MagicId] = 30;
-  party(2)[PartyBattler::EnemyTarget] = 1;
-  party(2)[PartyBattler::Success] = 1;
-  party(2)[PartyBattler::ScreenX] = 1000;
-  party(2)[PartyBattler::ScreenY] = 100;
-  party(2)[PartyBattler::PopUp] = -9;  // the caster's gain
-  enemy(1)[EnemyBattler::Affected] = 1;
-  enemy(1)[EnemyBattler::ScreenX] = 200;
-  enemy(1)[EnemyBattler::ScreenY] = 60;
-  enemy(0)[EnemyBattler::PopUp] = 9;  // the target's loss, on slot 0
-  at(BattleControl::ActionPhase) = 5;
-  at(BattleControl::PhaseTick) = 1;
-  Results();
-  // The caster's sign is turned, so every value reads as a plain number.
-  EXPECT_EQ(party(2)[PartyBattler::PopUp], 9);
-  EXPECT_EQ(enemy(0)[EnemyBattler::PopUp], 9);
-  at(BattleControl::ActionPhase) = 11;
-  game->dx_gr->ClearSprites();
-  Results();
-  EXPECT_EQ(PopupAt(*game->dx_gr, 216, 260), "        9");
-  EXPECT_EQ(ColourAt(*game->dx_gr, 216, 260), 0xFFFFFFFFu);
-  EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "        9");
-  EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), 0xFF00FFFFu);
+  struct Case {
+    const char* what;
+    int type, flag, caster;
+    bool on_party;
+    int target;
+    int target_x, target_y;  // where the target's number is drawn
+    std::uint32_t drain_colour;
+  } cases[] = {
+      {"member 2 drains the MP of enemy 1", 25, BattleControl::MpDrain, 2, false, 1, 216, 260, 0xFF00FFFFu},
+      {"member 0 drains the HP of member 3", 23, BattleControl::HpDrain, 0, true, 3, 852, 400, 0xFF00FF9Fu},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    world().Data.MagicRecords[30][MagicRecord::Type] = k.type;
+    state().CommandsEntered = 1;
+    state().PartyCommandKind[k.caster] = BattleCommand::Magic;
+    at(BattleControl::CurrentActor) = k.caster;
+    at(k.flag) = 1;
+    PartyBattler& caster = party(k.caster);
+    caster[PartyBattler::MagicId] = 30;
+    caster[PartyBattler::OwnSide] = k.on_party ? 1 : 0;
+    caster[k.on_party ? PartyBattler::MemberTarget : PartyBattler::EnemyTarget] = k.target;
+    caster[PartyBattler::Success] = 1;
+    caster[PartyBattler::ScreenX] = 1000;
+    caster[PartyBattler::ScreenY] = 100;
+    caster[PartyBattler::PopUp] = -9;  // the caster's gain
+    if (k.on_party) {
+      party(k.target)[PartyBattler::Affected] = 1;
+      party(k.target)[PartyBattler::ScreenX] = 900;
+      party(k.target)[PartyBattler::ScreenY] = 200;
+      // Slot 0 is the caster: the register holds the gain above.
+    } else {
+      enemy(k.target)[EnemyBattler::Affected] = 1;
+      enemy(k.target)[EnemyBattler::ScreenX] = 200;
+      enemy(k.target)[EnemyBattler::ScreenY] = 60;
+      enemy(0)[EnemyBattler::PopUp] = 9;  // the target's loss, on slot 0
+    }
+    at(BattleControl::ActionPhase) = 5;
+    at(BattleControl::PhaseTick) = 1;
+    Results();
+    EXPECT_EQ(caster[PartyBattler::PopUp], 9);
+    at(BattleControl::ActionPhase) = 11;
+    game->dx_gr->ClearSprites();
+    Results();
+    EXPECT_EQ(PopupAt(*game->dx_gr, k.target_x, k.target_y), "        9");
+    EXPECT_EQ(ColourAt(*game->dx_gr, k.target_x, k.target_y), 0xFFFFFFFFu);
+    EXPECT_EQ(PopupAt(*game->dx_gr, 952, 300), "        9");
+    EXPECT_EQ(ColourAt(*game->dx_gr, 952, 300), k.drain_colour);
+    TearDown();
+  }
 }
 
 // An all-target action shows each target's own number over it: a member's

@@ -142,22 +142,26 @@ TEST_F(TurnEngineTest, RoundStartRegeneratesChoosesSortsAndTargets) {
   EXPECT_EQ(enemy(0)[EnemyBattler::EnemyTarget], 0);
 }
 
-// The round's first actor after an earlier action had left the action
-// prepared: it is still prepared anew (its confusion is rolled).
-TEST_F(TurnEngineTest, FirstActorOfARoundIsPreparedLikeEveryOther) {
-  for (int s = 0; s < 6; ++s) enemy(s)[EnemyBattler::Absent] = 1;
+// The preparation that follows a round's last action stands for the next
+// round's first actor: its confusion is not rolled, and its all-target
+// action on a side with one battler in action stays all-target.
+TEST_F(TurnEngineTest, TheFirstActorOfARoundIsNotPreparedAgain) {
+  for (int s = 1; s < 6; ++s) enemy(s)[EnemyBattler::Absent] = 1;
   party(2)[PartyBattler::Ailments + Ailment::Confusion] = 1;
+  party(2)[PartyBattler::AllTargets] = 1;  // on the enemies, one of them in action
   for (int s = 0; s < 5; ++s) party(s)[PartyBattler::Spd] = s == 2 ? 20 : 10;
   state().PartyCommandKind[2] = BattleCommand::Magic;
   state().CommandsEntered = 1;
   at(BattleControl::ActionInitialised) = 1;  // left by the last action of the round before
-  // Eleven keys, six enemies' member targets, then confusion: Attack
-  // (1999), then the side roll 10 (the enemies; none is a candidate).
-  ScriptedDraws draws({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1999, 10});
+  // The round's own draws (keys, enemy 0's action, default targets); none
+  // for confusion, which draws in 0 to 9999.
+  ScriptedDraws draws(std::vector<std::int32_t>(40, 0));
   CObjectIcDXBtl().UpdateTurn();
   EXPECT_EQ(at(BattleControl::CurrentActor), 2);
-  EXPECT_EQ(state().PartyCommandKind[2], BattleCommand::Attack);
-  EXPECT_EQ(draws.Remaining(), 0u);
+  EXPECT_EQ(state().PartyCommandKind[2], BattleCommand::Magic);
+  EXPECT_EQ(party(2)[PartyBattler::AllTargets], 1);
+  EXPECT_EQ(draws.Faults(), 0u);
+  for (const auto& [lo, hi] : draws.Requests()) EXPECT_NE(hi, 9999) << "a confusion roll";
 }
 
 struct ConfusionCase {

@@ -3,6 +3,7 @@
 // step with the rules.
 #include <gtest/gtest.h>
 
+#include "engine/CObjectIcDX.h"
 #include "tests/battle/screen/RenderFixture.h"
 #include "tests/support/GlTest.h"
 
@@ -79,6 +80,23 @@ TEST_F(RenderScene, RenderedFrameShowsBackgroundBattlerAndMonsterAtTheirCells) {
   EXPECT_TRUE(is(761, 121, 255, 255, 255));  // member: (760, 120) 192 x 240
   EXPECT_TRUE(is(951, 359, 255, 255, 255));
   EXPECT_TRUE(is(953, 200, 0, 0, 255));
+}
+
+// A spell of no icon class takes its icon from x 4096 of the 512-wide
+// interface sheet: the wrapping sampler shows the cell at x 0, the blank one,
+// and nothing of the cells beside it.
+TEST_F(RenderScene, AnIconPastTheSheetsEdgeShowsTheBlankCellAtItsStart) {
+  constexpr std::uint16_t kRed = 0x7C00, kGreen = 0x03E0;
+  MakeSlot(120, [&](int x, int y) { return x < 16 && y >= 64 && y < 80 ? kGreen : kRed; });
+  gr().ClearSprites();
+  const SpriteParams past = CObjectIcDX::Quad(120, 466, 300, 16, 16, 4096, 64, 16, 16, kOpaque);
+  gr().SetSprite(&past);
+  PresentAndRead();
+  for (int y = 300; y < 316; ++y)
+    for (int x = 466; x < 482; ++x) {
+      const std::uint32_t p = Pixel(x, y);
+      EXPECT_TRUE(ChanG(p) > 200 && ChanR(p) < 50) << x << ", " << y;
+    }
 }
 
 struct WeaponCase {
