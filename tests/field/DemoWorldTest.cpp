@@ -287,6 +287,58 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
   }
 }
 
+// The pieces of every picture on the maps belong together: eaves of the
+// roof they hang from, a crown over its own trunk and a lamp over its post,
+// doors set in a wall of their own kind, torches burning on a wall; and
+// every way out inside a building, a cave or the tower shows where it
+// leads (stairs, an opening in the wall, daylight).
+TEST_F(DemoWorld, PiecesOfEveryPictureBelongTogether) {
+  constexpr int kThings = 3, kUnderAnimated = 5, kUnderLight = 9, kOver = 10;
+  for (const auto& [number, m] : maps) {
+    SCOPED_TRACE(number);
+    auto get = [&m = m](int layer, int x, int y) -> int {
+      return x >= 0 && y >= 0 && x < m.width && y < m.height ? m.at(layer, x, y) : -1;
+    };
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        const int over = get(kOver, x, y), thing = get(kThings, x, y);
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        if (over == kTileRoofEdge) {
+          EXPECT_EQ(get(kThings, x, y - 1), kTileRoofRed) << "red eaves at " << at;
+        }
+        if (over == kTileRoofEdgeBlue) {
+          EXPECT_EQ(get(kThings, x, y - 1), kTileRoofBlue) << "blue eaves at " << at;
+        }
+        if (over == kTileTreeTop) {
+          EXPECT_EQ(get(kThings, x, y + 1), kTileTreeTrunk) << "a crown without its trunk at " << at;
+        }
+        if (over == kTileLampTop) {
+          EXPECT_EQ(get(kThings, x, y + 1), kTileLampPost) << "a lamp without its post at " << at;
+        }
+        if (thing == kTileDoor || thing == kTileWindow) {
+          EXPECT_EQ(get(kThings, x - 1, y), kTileHouseWall) << "a door or window out of its wall at " << at;
+          EXPECT_EQ(get(kThings, x + 1, y), kTileHouseWall) << "a door or window out of its wall at " << at;
+        }
+        if (thing == kTileStoneDoor) {
+          EXPECT_EQ(get(kThings, x - 1, y), kTileWall) << at;
+          EXPECT_EQ(get(kThings, x + 1, y), kTileWall) << at;
+        }
+        if (get(kUnderAnimated, x, y) == kTileWallTorch) {
+          EXPECT_TRUE(thing == kTileWall || thing == kTileHouseWall || thing == kTileCaveWall)
+              << "a torch on no wall at " << at;
+        }
+      }
+  }
+  EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int) {
+    if (w.door || w.map == 900 || w.map == 901 || w.map == 906 || w.map == 917) return;
+    const int below = o.y + 1 < m.height ? m.at(kThings, o.x, o.y + 1) : 0;
+    const int here = m.at(kThings, o.x, o.y);
+    EXPECT_TRUE(here == kTileStairsUp || here == kTileStairsDown || below == kTileDoorway ||
+                m.at(kUnderLight, o.x, o.y) == kTileGroundLight)
+        << "map " << w.map << " object " << o.index << " shows no way out";
+  });
+}
+
 // Everyone the maps and the story show stands on a sheet with a person of
 // their own, and nobody on the leader's picture (sheets 0 and 1); the
 // builder refuses two people who look alike.

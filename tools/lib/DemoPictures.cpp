@@ -1132,6 +1132,8 @@ std::vector<TileDef> TileDefs() {
   const Colour grass = Rgb(88, 168, 72), grassD = Rgb(64, 136, 56), grassL = Rgb(128, 200, 96);
   const Colour stone = Rgb(150, 150, 160), stoneD = Rgb(100, 100, 112);
   const Colour wood = Rgb(170, 116, 64), woodD = Rgb(120, 78, 40);
+  const Colour roofRed = Rgb(190, 70, 56), roofRedD = Rgb(130, 40, 32);
+  const Colour roofBlue = Rgb(70, 100, 180), roofBlueD = Rgb(40, 60, 120);
   std::vector<TileDef> t;
   auto add = [&t](int sheet, std::uint16_t v, TilePainter p, int frames = 1) { t.push_back({sheet, v, std::move(p), frames}); };
   // Slot 160: ground.
@@ -1296,8 +1298,37 @@ std::vector<TileDef> TileDefs() {
   add(2, kTileCaveWall, [](Canvas& c, int x, int y, Noise& n) {
     Speckle(c, x, y, Rgb(70, 58, 52), Rgb(50, 40, 36), Rgb(96, 84, 76), 30, n);
   });
-  add(2, kTileRoofRed, [](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, Rgb(190, 70, 56), Rgb(130, 40, 32), 4); });
-  add(2, kTileRoofBlue, [](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, Rgb(70, 100, 180), Rgb(40, 60, 120), 4); });
+  add(2, kTileRoofRed, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, roofRed, roofRedD, 4); });
+  add(2, kTileRoofBlue, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, roofBlue, roofBlueD, 4); });
+  add(2, kTileStoneDoor, [=](Canvas& c, int x, int y, Noise&) {
+    Bricks(c, x, y, stone, stoneD, 4);
+    c.Rect(x + 2, y + 1, 12, 15, stoneD);
+    c.Rect(x + 3, y + 2, 10, 14, woodD);
+    c.Rect(x + 4, y + 3, 8, 13, wood);
+    c.Rect(x + 7, y + 3, 1, 13, woodD);
+    c.Rect(x + 10, y + 9, 1, 2, Rgb(240, 200, 70));
+  });
+  add(2, kTileStairsUp, [=](Canvas& c, int x, int y, Noise&) {
+    for (int k = 0; k < 4; ++k) c.Rect(x + 3 - k, y + 4 * k, 10 + 2 * k, 4, Shade(stone, 0.5 + 0.15 * k));
+    for (int k = 0; k < 4; ++k) c.Rect(x + 3 - k, y + 4 * k + 3, 10 + 2 * k, 1, stoneD);
+  });
+  add(2, kTileLampPost, [](Canvas& c, int x, int y, Noise&) {
+    c.Rect(x + 7, y, 2, 14, Rgb(60, 60, 70));
+    c.Rect(x + 5, y + 13, 6, 3, Rgb(60, 60, 70));
+  });
+  add(2, kTileFountainBasin, [=](Canvas& c, int x, int y, Noise&) {
+    c.Ellipse(x + 7.5, y + 9, 7.5, 6, stone);
+    c.Ellipse(x + 7.5, y + 8.5, 5.5, 4, Rgb(80, 140, 220));
+    c.Rect(x + 7, y + 2, 2, 7, stoneD);
+    c.Ellipse(x + 7.5, y + 8, 2, 1, Rgb(180, 220, 250));
+    c.Outline(x, y, 16, 16, kInk);
+  });
+  // An open doorway: the floor running out through the wall, dark at its end.
+  add(2, kTileDoorway, [=](Canvas& c, int x, int y, Noise&) {
+    c.Rect(x, y, 16, 16, wood);
+    for (int j = 0; j < 16; j += 4) c.Rect(x, y + j, 16, 1, woodD);
+    for (int j = 6; j < 16; ++j) c.Rect(x, y + j, 16, 1, Mix(Rgb(20, 14, 10), wood, (16 - j) / 10.0));
+  });
   // Slot 163: shading (drawn half transparent).
   add(3, kTileShadow, [](Canvas& c, int x, int y, Noise&) { c.Rect(x, y, 16, 16, Rgb(10, 10, 30)); });
   add(3, kTileShadowEdge, [](Canvas& c, int x, int y, Noise&) {
@@ -1313,9 +1344,14 @@ std::vector<TileDef> TileDefs() {
     for (int k = 0; k < 6; ++k) c.Ellipse(x + 3 + n.Below(10), y + 3 + n.Below(8), 2, 1.5, Rgb(90, 170, 80));
     c.Outline(x, y, 16, 16, Rgb(20, 50, 24));
   });
-  add(4, kTileRoofEdge, [](Canvas& c, int x, int y, Noise&) {
-    Bricks(c, x, y, Rgb(190, 70, 56), Rgb(130, 40, 32), 4);
-    c.Rect(x, y + 13, 16, 3, Rgb(110, 40, 30));
+  // The eaves: the roof's own tiles with a shadowed lip, one of each roof colour.
+  add(4, kTileRoofEdge, [=](Canvas& c, int x, int y, Noise&) {
+    Bricks(c, x, y, roofRed, roofRedD, 4);
+    c.Rect(x, y + 13, 16, 3, Shade(roofRedD, 0.85));
+  });
+  add(4, kTileRoofEdgeBlue, [=](Canvas& c, int x, int y, Noise&) {
+    Bricks(c, x, y, roofBlue, roofBlueD, 4);
+    c.Rect(x, y + 13, 16, 3, Shade(roofBlueD, 0.85));
   });
   add(4, kTileArch, [=](Canvas& c, int x, int y, Noise&) {
     Bricks(c, x, y, stone, stoneD, 4);
