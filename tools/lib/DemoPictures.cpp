@@ -286,7 +286,8 @@ bool WritePalettePng(const std::string& path, const Canvas& cv) {
 
 struct Look {
   Colour skin, hair, outfit, trim, legs, boots;
-  int hairStyle;  // 0 short, 1 long, 2 spiky, 3 hood
+  int hairStyle;  // 0 short, 1 long, 2 spiky, 3 hood, 4 helmet (hair: the steel's colour)
+  int shorter = 0;  // pixels less tall on the field: children stand a head lower
 };
 
 Look PersonLook(int id) {
@@ -333,7 +334,7 @@ const std::map<int, Look>& MetPeople() {
   static const std::map<int, Look> people = [] {
     constexpr Colour brown = Rgb(92, 56, 32), blond = Rgb(236, 200, 96), black = Rgb(40, 36, 48);
     constexpr Colour red = Rgb(196, 72, 48), blue = Rgb(120, 160, 220), white = Rgb(230, 230, 236);
-    constexpr Colour green = Rgb(60, 120, 70);
+    constexpr Colour green = Rgb(60, 120, 70), steel = Rgb(170, 176, 190);
     constexpr Colour cBlue = Rgb(52, 96, 180), cRed = Rgb(180, 48, 56), cGreen = Rgb(60, 140, 80);
     constexpr Colour cGold = Rgb(200, 160, 60), cViolet = Rgb(120, 70, 150), cCream = Rgb(220, 220, 210);
     constexpr Colour cGrey = Rgb(90, 90, 100), cOrange = Rgb(200, 110, 40), cTeal = Rgb(40, 130, 140);
@@ -344,14 +345,16 @@ const std::map<int, Look>& MetPeople() {
     m[2] = MadeLook(black, cCream, 0, 0);     // the item-shop keeper
     m[3] = MadeLook(black, cRed, 0, 2);       // the weaponsmith
     m[4] = MadeLook(blond, cViolet, 1, 0);    // the armourer
-    m[5] = MadeLook(brown, cGrey, 0, 1);      // the gatekeeper
+    m[5] = MadeLook(steel, cGrey, 4, 1);      // the gatekeeper, helmeted
     m[7] = MadeLook(black, cOrange, 2, 1);    // the boy looking for his dog
+    m[7].shorter = 12;
     m[9] = MadeLook(green, cCream, 1, 0);     // the herbalist
     m[10] = MadeLook(blond, cCream, 3, 0);    // the priestess
     m[12] = MadeLook(brown, cBlue, 2, 0);     // the boy of the square
+    m[12].shorter = 12;
     m[14] = MadeLook(white, cOrange, 1, 1);   // the old woman
     m[15] = MadeLook(black, cGold, 0, 1);     // the merchant
-    m[16] = MadeLook(blue, cGrey, 0, 0);      // the soldier
+    m[16] = MadeLook(steel, cBlue, 4, 0);     // the soldier, helmeted
     m[18] = MadeLook(blue, cViolet, 0, 1);    // the scholar
     m[33] = MadeLook(black, Rgb(54, 46, 66), 3, 2);  // the shadow man, hooded in black
     m[46] = MadeLook(white, cGold, 1, 2);     // the old guardian
@@ -424,21 +427,23 @@ void DrawWalker(Canvas& cv, int cx, int y0, const Look& l, int view, int shift, 
     cv.Rect(cx + 1, feet - 2 - liftB, 4, 3, l.boots);
   }
   const int half = view == 2 ? 5 : 7;
-  cv.Rect(cx - half, y0 + 44, 2 * half, 18, l.outfit);
-  cv.Rect(cx - half, y0 + 55, 2 * half, 2, l.trim);
+  // A child's body and limbs are shorter, the head as big and lower.
+  const int d = l.shorter, top = y0 + 44 + d, body = 18 - d / 2, arm = 12 - d / 3;
+  cv.Rect(cx - half, top, 2 * half, body, l.outfit);
+  cv.Rect(cx - half, top + 11 - d / 2, 2 * half, 2, l.trim);
   if (view == 2) {
-    cv.Line(cx, y0 + 46, cx - step * 3, y0 + 57, 3.2, Shade(l.outfit, 0.8));
-    cv.Ellipse(cx - step * 3, y0 + 58, 1.6, 1.6, l.skin);
+    cv.Line(cx, top + 2, cx - step * 3, top + 1 + arm, 3.2, Shade(l.outfit, 0.8));
+    cv.Ellipse(cx - step * 3, top + 2 + arm, 1.6, 1.6, l.skin);
   } else {
-    cv.Rect(cx - half - 3, y0 + 45 + step, 3, 12, Shade(l.outfit, 0.85));
-    cv.Rect(cx + half, y0 + 45 - step, 3, 12, Shade(l.outfit, 0.85));
-    cv.Rect(cx - half - 3, y0 + 57 + step, 3, 2, l.skin);
-    cv.Rect(cx + half, y0 + 57 - step, 3, 2, l.skin);
+    cv.Rect(cx - half - 3, top + 1 + step, 3, arm, Shade(l.outfit, 0.85));
+    cv.Rect(cx + half, top + 1 - step, 3, arm, Shade(l.outfit, 0.85));
+    cv.Rect(cx - half - 3, top + 1 + arm + step, 3, 2, l.skin);
+    cv.Rect(cx + half, top + 1 + arm - step, 3, 2, l.skin);
   }
-  const double hx = cx + shift, hy = y0 + 35;
+  const double hx = cx + shift, hy = y0 + 35 + d;
   const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
   const Colour hairDark = Shade(l.hair, 0.75);
-  if (l.hairStyle == 1 && view != 0) cv.Rect(ix - 8, y0 + 32, 16, 18, hairDark);
+  if (l.hairStyle == 1 && view != 0) cv.Rect(ix - 8, iy - 3, 16, 18, hairDark);
   cv.Ellipse(hx, hy, 8.5, 8.5, l.skin);
   if (l.hairStyle == 3) {
     cv.Ellipse(hx, hy - 1, 10, 10, Shade(l.outfit, 0.7));
@@ -461,6 +466,11 @@ void DrawWalker(Canvas& cv, int cx, int y0, const Look& l, int view, int shift, 
   }
   if (l.hairStyle == 2)
     for (int k = -1; k <= 1; ++k) cv.Triangle(hx + 6 * k - 3, hy - 7, hx + 6 * k + 3, hy - 7, hx + 7 * k, hy - 14, l.hair);
+  if (l.hairStyle == 4) {
+    // The helmet's rim over the brow and its crest.
+    if (view != 1) cv.Rect(ix - 9, iy - 3, 19, 2, Shade(l.hair, 0.6));
+    cv.Rect(ix - 1, iy - 14, 3, 6, Shade(l.hair, 0.6));
+  }
   if (view == 0) {
     cv.Rect(ix - 4, iy + 1, 2, 3, kInk);
     cv.Rect(ix + 2, iy + 1, 2, 3, kInk);
@@ -753,6 +763,10 @@ void DrawFace(Canvas& cv, int x, int y, const Look& l) {
     cv.Rect(x + 24, icy - 9, 4, 12, l.hair);
     if (l.hairStyle == 2)
       for (int k = -1; k <= 1; ++k) cv.Triangle(cx + 8 * k - 4, cy - 14, cx + 8 * k + 4, cy - 14, cx + 9 * k, cy - 24, l.hair);
+    if (l.hairStyle == 4) {
+      cv.Rect(x + 3, icy - 6, 26, 3, Shade(l.hair, 0.6));
+      cv.Rect(icx - 2, icy - 22, 4, 8, Shade(l.hair, 0.6));
+    }
   }
   for (int side = -1; side <= 1; side += 2) {
     const int ex = icx + side * 5 - 1;
