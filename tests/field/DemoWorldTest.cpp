@@ -289,11 +289,12 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
 
 // The pieces of every picture on the maps belong together: eaves of the
 // roof they hang from, a crown over its own trunk and a lamp over its post,
-// doors set in a wall of their own kind, torches burning on a wall; and
+// doors set in a wall of their own kind, torches burning on a wall, water
+// edged where it meets the land; and
 // every way out inside a building, a cave or the tower shows where it
 // leads (stairs, an opening in the wall, daylight).
 TEST_F(DemoWorld, PiecesOfEveryPictureBelongTogether) {
-  constexpr int kThings = 3, kUnderAnimated = 5, kUnderLight = 9, kOver = 10;
+  constexpr int kWater = 1, kThings = 3, kUnderAnimated = 5, kUnderLight = 9, kOver = 10;
   for (const auto& [number, m] : maps) {
     SCOPED_TRACE(number);
     auto get = [&m = m](int layer, int x, int y) -> int {
@@ -322,6 +323,16 @@ TEST_F(DemoWorld, PiecesOfEveryPictureBelongTogether) {
         if (thing == kTileStoneDoor) {
           EXPECT_EQ(get(kThings, x - 1, y), kTileWall) << at;
           EXPECT_EQ(get(kThings, x + 1, y), kTileWall) << at;
+        }
+        // Still water meets its bank with a shore's edge, and the river its
+        // banks above and below.
+        if (get(kWater, x, y) == kTileWater) {
+          for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            EXPECT_GT(get(kWater, x + dx, y + dy), 0) << "open water beside land at " << at;
+        }
+        if (get(kWater, x, y) == kTileRapids) {
+          EXPECT_GT(get(kWater, x, y - 1), 0) << "the river without its bank at " << at;
+          EXPECT_GT(get(kWater, x, y + 1), 0) << "the river without its bank at " << at;
         }
         if (get(kUnderAnimated, x, y) == kTileWallTorch) {
           EXPECT_TRUE(thing == kTileWall || thing == kTileHouseWall || thing == kTileCaveWall)

@@ -1215,13 +1215,35 @@ std::vector<TileDef> TileDefs() {
   add(1, kTileWater, water(Rgb(56, 110, 200), Rgb(150, 200, 250)), 4);
   add(1, kTileDeepWater, water(Rgb(30, 60, 140), Rgb(90, 140, 220)), 4);
   add(1, kTileLava, water(Rgb(200, 60, 20), Rgb(255, 200, 60)), 4);
-  add(1, kTileShore, [=](Canvas& c, int x, int y, Noise& n) {
-    water(Rgb(56, 110, 200), Rgb(150, 200, 250))(c, x, y, n);
-    const int f = (x / 16) % 4;
-    c.Rect(x, y, 16, 4 + (f == 1 || f == 2), Rgb(232, 214, 160));
-    c.Rect(x, y + 4 + (f == 1 || f == 2), 16, 1, kWhite);
-  }, 4);
+  // Water meeting its bank on the sides of `sides` (1 top, 2 bottom, 4 left,
+  // 8 right): the bank's strip, and a line of foam that laps in and out.
+  auto shore = [water](Colour deep, Colour light, Colour bank, int sides) {
+    return [=](Canvas& c, int x, int y, Noise& n) {
+      water(deep, light)(c, x, y, n);
+      const int f = (x / 16) % 4, w = 4 + (f == 1 || f == 2);
+      // Foam first, the banks over it, so a corner's foam stops at the sand.
+      if (sides & 1) c.Rect(x, y + w, 16, 1, kWhite);
+      if (sides & 2) c.Rect(x, y + 15 - w, 16, 1, kWhite);
+      if (sides & 4) c.Rect(x + w, y, 1, 16, kWhite);
+      if (sides & 8) c.Rect(x + 15 - w, y, 1, 16, kWhite);
+      if (sides & 1) c.Rect(x, y, 16, w, bank);
+      if (sides & 2) c.Rect(x, y + 16 - w, 16, w, bank);
+      if (sides & 4) c.Rect(x, y, w, 16, bank);
+      if (sides & 8) c.Rect(x + 16 - w, y, w, 16, bank);
+    };
+  };
+  const Colour pool = Rgb(56, 110, 200), ripple = Rgb(150, 200, 250), sand = Rgb(232, 214, 160);
+  add(1, kTileShore, shore(pool, ripple, sand, 1), 4);
+  add(1, kTileShoreBottom, shore(pool, ripple, sand, 2), 4);
+  add(1, kTileShoreLeft, shore(pool, ripple, sand, 4), 4);
+  add(1, kTileShoreRight, shore(pool, ripple, sand, 8), 4);
+  add(1, kTileShoreTopLeft, shore(pool, ripple, sand, 1 | 4), 4);
+  add(1, kTileShoreTopRight, shore(pool, ripple, sand, 1 | 8), 4);
+  add(1, kTileShoreBottomLeft, shore(pool, ripple, sand, 2 | 4), 4);
+  add(1, kTileShoreBottomRight, shore(pool, ripple, sand, 2 | 8), 4);
   add(1, kTileRapids, water(Rgb(80, 140, 230), kWhite), 4);
+  add(1, kTileRapidsBankTop, shore(Rgb(80, 140, 230), kWhite, Rgb(120, 92, 60), 1), 4);
+  add(1, kTileRapidsBankBottom, shore(Rgb(80, 140, 230), kWhite, Rgb(120, 92, 60), 2), 4);
   // A torch on a wall, drawn under whoever walks in front of the wall.
   add(1, kTileWallTorch, [](Canvas& c, int x, int y, Noise&) {
     static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};

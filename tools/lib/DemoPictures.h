@@ -79,6 +79,15 @@ enum DemoTile : std::uint16_t {
   kTileShore = 0x0010,       // water with a sandy top edge
   kTileRapids = 0x0804,      // rows from 8 animate fast
   kTileWallTorch = 0x0014,   // a flame on a wall face (layer 5, under the figures)
+  kTileShoreBottom = 0x0018, // water with a sandy edge at the bottom, left or right
+  kTileShoreLeft = 0x001C,
+  kTileShoreRight = 0x0100,
+  kTileShoreTopLeft = 0x0104,  // the corners, sand on two sides
+  kTileShoreTopRight = 0x0108,
+  kTileShoreBottomLeft = 0x010C,
+  kTileShoreBottomRight = 0x0110,
+  kTileRapidsBankTop = 0x0808,     // rapids under an earthen bank, above or below
+  kTileRapidsBankBottom = 0x080C,
   // Slot 162, objects on the ground (layers 3, 7).
   kTileWall = 0x0001,        // stone wall face
   kTileWallTop = 0x0002,     // top of a stone wall

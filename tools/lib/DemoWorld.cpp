@@ -94,7 +94,15 @@ class Builder {
     Clear(x0 - 1, y0 - 1, x1 + 1, y1 + 1);  // no tree stands in the water or on its sand
     Fill(kGround, x0 - 1, y0 - 1, x1 + 1, y1 + 1, kTileSand);
     Fill(kWater, x0, y0, x1, y1, kTileWater);
+    // Sand all round: edges, then the corners.
     Fill(kWater, x0, y0, x1, y0, kTileShore);
+    Fill(kWater, x0, y1, x1, y1, kTileShoreBottom);
+    Fill(kWater, x0, y0, x0, y1, kTileShoreLeft);
+    Fill(kWater, x1, y0, x1, y1, kTileShoreRight);
+    Set(kWater, x0, y0, kTileShoreTopLeft);
+    Set(kWater, x1, y0, kTileShoreTopRight);
+    Set(kWater, x0, y1, kTileShoreBottomLeft);
+    Set(kWater, x1, y1, kTileShoreBottomRight);
     Block(x0, y0, x1, y1);
   }
   // A house: two rows of roof over three of wall, the door in the middle of
@@ -447,6 +455,8 @@ DemoMap Forest906() {
   // A fast river across the middle, crossed by a bridge; no tree stands in it.
   b.Clear(2, 24, 37, 27);  // a crown on the bank's row would hang over the water
   b.Fill(kWater, 2, 24, 37, 26, kTileRapids);
+  b.Fill(kWater, 2, 24, 37, 24, kTileRapidsBankTop);
+  b.Fill(kWater, 2, 26, 37, 26, kTileRapidsBankBottom);
   b.Block(2, 24, 37, 26);
   b.Route({{22, 5}, {22, 23}}, kTileDirt);
   b.Route({{22, 27}, {22, 45}}, kTileDirt);
