@@ -341,7 +341,18 @@ TEST_F(DemoWorld, PiecesOfEveryPictureBelongTogether) {
       }
   }
   EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int) {
-    if (w.door || w.map == 900 || w.map == 901 || w.map == 906 || w.map == 917) return;
+    const int above = o.y > 0 ? m.at(kThings, o.x, o.y - 1) : 0;
+    if (w.door) {
+      EXPECT_EQ(m.at(kThings, o.x, o.y), kTileDoor) << "map " << w.map << " door " << o.index;
+      return;
+    }
+    if (w.target == 910 && w.map == 906) {
+      EXPECT_EQ(above, kTileCaveMouth) << "the way into the cave, object " << o.index;
+    }
+    if (w.target == 914 && w.map == 917) {
+      EXPECT_EQ(above, kTileStoneDoor) << "the tower's door";
+    }
+    if (w.map == 900 || w.map == 901 || w.map == 906 || w.map == 917) return;
     const int below = o.y + 1 < m.height ? m.at(kThings, o.x, o.y + 1) : 0;
     const int here = m.at(kThings, o.x, o.y);
     EXPECT_TRUE(here == kTileStairsUp || here == kTileStairsDown || below == kTileDoorway ||

@@ -1359,6 +1359,17 @@ std::vector<TileDef> TileDefs() {
     c.Ellipse(x + 7.5, y + 8, 2, 1, Rgb(180, 220, 250));
     c.Outline(x, y, 16, 16, kInk);
   });
+  // A cave's mouth: darkness in the rock, and the arch of rock over it.
+  const Colour rock = Rgb(70, 58, 52), dark = Rgb(20, 16, 14);
+  add(2, kTileCaveMouth, [=](Canvas& c, int x, int y, Noise&) {
+    c.Rect(x, y, 16, 16, dark);
+    c.Rect(x, y + 13, 16, 3, Mix(dark, rock, 0.4));
+  });
+  add(2, kTileCaveMouthTop, [=](Canvas& c, int x, int y, Noise& n) {
+    Speckle(c, x, y, rock, Rgb(50, 40, 36), Rgb(96, 84, 76), 30, n);
+    c.Rect(x, y + 8, 16, 8, dark);
+    c.Rect(x, y + 7, 16, 1, Rgb(40, 32, 28));
+  });
   // An open doorway: the floor running out through the wall, dark at its end.
   add(2, kTileDoorway, [=](Canvas& c, int x, int y, Noise&) {
     c.Rect(x, y, 16, 16, wood);

@@ -112,6 +112,8 @@ enum DemoTile : std::uint16_t {
   kTileLampPost = 0x0015,    // the post under a lamp (crown: kTileLampTop)
   kTileFountainBasin = 0x0016,
   kTileDoorway = 0x0017,     // an open way through a house's wall
+  kTileCaveMouth = 0x0018,   // the dark of a cave's mouth in the rock
+  kTileCaveMouthTop = 0x0019,  // the rock arching over it
   // Slot 163, half-transparent ground shading (layers 2, 6, 8, 9).
   kTileShadow = 0x0001,
   kTileShadowEdge = 0x0002,  // shadow fading downward

@@ -468,6 +468,8 @@ DemoMap Forest906() {
   b.Clear(17, 2, 27, 4);  // no tree's crown left over the rock
   b.Fill(kThings, 17, 2, 27, 3, kTileCaveWall);
   b.Block(17, 2, 27, 3);
+  b.Fill(kThings, 21, 2, 24, 2, kTileCaveMouthTop);
+  b.Fill(kThings, 21, 3, 24, 3, kTileCaveMouth);
   b.Fill(kShade, 20, 4, 24, 4, kTileShadow);
   for (int k = 0; k < 3; ++k) b.Exit(32 + k, 21 + k, 46);
   for (int k = 0; k < 3; ++k) b.Exit(35 + k, 21 + k, 4);
