@@ -129,8 +129,11 @@ TEST_F(DemoWorld, EveryWayOutLeadsToAFreeTileInsideItsTargetMap) {
     ASSERT_EQ(w.y % 48, 0);
     const int tx = w.x / 48, ty = w.y / 48;
     EXPECT_TRUE(Free(to, tx, ty)) << "arrival " << tx << "," << ty;
+    // Nothing the player takes by stepping on it lies under either tile of
+    // his footprint where he arrives (he would stand half on a way out).
     for (const DemoObject& o : to.objects)
-      EXPECT_FALSE(o.trigger >= 1 && o.x == tx && o.y == ty) << "object " << o.index << " on the arrival tile";
+      EXPECT_FALSE(o.trigger >= 1 && (o.x == tx || o.x == tx + 1) && o.y == ty)
+          << "object " << o.index << " under the arrival's footprint";
   }
 }
 

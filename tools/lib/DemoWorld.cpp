@@ -492,9 +492,11 @@ DemoMap Snow917() {
   b.Set(kUnderAnimated, 25, 10, kTileWallTorch);
   b.Route({{44, 20}, {23, 20}, {23, 13}}, kTileDirt);
   b.Room(22, 12, 24, 13, kTileDirt);
-  b.Room(45, 19, 46, 22, kTileDirt);
-  b.Exit(32, 45, 20);
-  b.Exit(33, 45, 21);
+  // The way back to the fields at the map's very edge, a tile east of
+  // where the player arrives: he does not arrive half on it.
+  b.Room(45, 19, 47, 22, kTileDirt);
+  b.Exit(32, 46, 20);
+  b.Exit(33, 46, 21);
   b.Exit(34, 23, 12);
   b.LeftOf(23, 12, kTileRock);
   return b.m;
