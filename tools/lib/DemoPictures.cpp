@@ -1370,11 +1370,12 @@ std::vector<TileDef> TileDefs() {
     c.Rect(x, y + 8, 16, 8, dark);
     c.Rect(x, y + 7, 16, 1, Rgb(40, 32, 28));
   });
-  // An open doorway: the floor running out through the wall, dark at its end.
-  add(2, kTileDoorway, [=](Canvas& c, int x, int y, Noise&) {
-    c.Rect(x, y, 16, 16, wood);
-    for (int j = 0; j < 16; j += 4) c.Rect(x, y + j, 16, 1, woodD);
-    for (int j = 6; j < 16; ++j) c.Rect(x, y + j, 16, 1, Mix(Rgb(20, 14, 10), wood, (16 - j) / 10.0));
+  // An open doorway: over the floor carried out through the wall, the dark
+  // beyond it thickening downward (the floor shows through the gaps).
+  add(2, kTileDoorway, [](Canvas& c, int x, int y, Noise&) {
+    for (int j = 2; j < 16; ++j)
+      for (int i = 0; i < 16; ++i)
+        if (j >= 12 || (i + j) % 2 == 0 || (j >= 7 && (i + j / 2) % 3 != 0)) c.Put(x + i, y + j, Rgb(20, 14, 10));
   });
   // Slot 163: shading (drawn half transparent).
   add(3, kTileShadow, [](Canvas& c, int x, int y, Noise&) { c.Rect(x, y, 16, 16, Rgb(10, 10, 30)); });

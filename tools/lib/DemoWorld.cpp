@@ -197,10 +197,11 @@ class Builder {
   // the wall below is opened to the map's edge, so the player sees where
   // it leads.
   void Doorway(int x, int y) {
-    for (int yy = y + 1; yy < m.height; ++yy) {
-      Set(kThings, x, yy, kTileDoorway);
-      Set(kThings, x + 1, yy, kTileDoorway);
-    }
+    for (int yy = y + 1; yy < m.height; ++yy)
+      for (int xx = x; xx <= x + 1; ++xx) {
+        Set(kGround, xx, yy, Get(kGround, xx, y));
+        Set(kThings, xx, yy, kTileDoorway);
+      }
   }
   void Put(const DemoObject& o) {
     m.objects.push_back(o);
