@@ -288,10 +288,13 @@ DemoMap Town901() {
   b.House(56, 6, 7, kTileRoofBlue);
   b.Fill(kThings, 8, 34, 16, 34, kTileFence);
   b.Block(8, 34, 16, 34);
-  b.Pond(8, 14, 15, 19);
-  b.Fill(kOverMist, 9, 15, 14, 16, kTileMist);
-  for (int x = 4; x < 77; x += 3)
-    if (x < 44 || x > 48) b.Tree(x, 4);
+  b.Pond(8, 15, 15, 20);
+  b.Fill(kOverMist, 9, 16, 14, 17, kTileMist);
+  for (int x = 4; x < 77; x += 3) b.Tree(x, 4);
+  // The north road ends at a lane between the two north houses, where the
+  // village gathers at the end.
+  b.Route({{46, 21}, {46, 12}}, kTileDirt);
+  b.Path({9, 12}, {60, 12}, kTileDirt);
   for (int y = 24; y < 54; y += 5) b.Tree(3, y);
   for (int y = 28; y < 54; y += 5) b.Tree(76, y);
   b.Thing(5, 53, kTileRock);
