@@ -129,8 +129,11 @@ TEST_F(DemoWorld, EveryWayOutLeadsToAFreeTileInsideItsTargetMap) {
     ASSERT_EQ(w.y % 48, 0);
     const int tx = w.x / 48, ty = w.y / 48;
     EXPECT_TRUE(Free(to, tx, ty)) << "arrival " << tx << "," << ty;
+    // Nothing the player takes by stepping on it lies under either tile of
+    // his footprint where he arrives (he would stand half on a way out).
     for (const DemoObject& o : to.objects)
-      EXPECT_FALSE(o.trigger >= 1 && o.x == tx && o.y == ty) << "object " << o.index << " on the arrival tile";
+      EXPECT_FALSE(o.trigger >= 1 && (o.x == tx || o.x == tx + 1) && o.y == ty)
+          << "object " << o.index << " under the arrival's footprint";
   }
 }
 
@@ -285,6 +288,80 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
     ASSERT_TRUE(CDungeon::SettingsOf(number, &s));
     EXPECT_EQ(DemoBattleBackgroundScene(s.battleBackground), what) << number;
   }
+}
+
+// The pieces of every picture on the maps belong together: eaves of the
+// roof they hang from, a crown over its own trunk and a lamp over its post,
+// doors set in a wall of their own kind, torches burning on a wall, water
+// edged where it meets the land; and
+// every way out inside a building, a cave or the tower shows where it
+// leads (stairs, an opening in the wall, daylight).
+TEST_F(DemoWorld, PiecesOfEveryPictureBelongTogether) {
+  constexpr int kWater = 1, kThings = 3, kUnderAnimated = 5, kUnderLight = 9, kOver = 10;
+  for (const auto& [number, m] : maps) {
+    SCOPED_TRACE(number);
+    auto get = [&m = m](int layer, int x, int y) -> int {
+      return x >= 0 && y >= 0 && x < m.width && y < m.height ? m.at(layer, x, y) : -1;
+    };
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        const int over = get(kOver, x, y), thing = get(kThings, x, y);
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        if (over == kTileRoofEdge) {
+          EXPECT_EQ(get(kThings, x, y - 1), kTileRoofRed) << "red eaves at " << at;
+        }
+        if (over == kTileRoofEdgeBlue) {
+          EXPECT_EQ(get(kThings, x, y - 1), kTileRoofBlue) << "blue eaves at " << at;
+        }
+        if (over == kTileTreeTop) {
+          EXPECT_EQ(get(kThings, x, y + 1), kTileTreeTrunk) << "a crown without its trunk at " << at;
+        }
+        if (over == kTileLampTop) {
+          EXPECT_EQ(get(kThings, x, y + 1), kTileLampPost) << "a lamp without its post at " << at;
+        }
+        if (thing == kTileDoor || thing == kTileWindow) {
+          EXPECT_EQ(get(kThings, x - 1, y), kTileHouseWall) << "a door or window out of its wall at " << at;
+          EXPECT_EQ(get(kThings, x + 1, y), kTileHouseWall) << "a door or window out of its wall at " << at;
+        }
+        if (thing == kTileStoneDoor) {
+          EXPECT_EQ(get(kThings, x - 1, y), kTileWall) << at;
+          EXPECT_EQ(get(kThings, x + 1, y), kTileWall) << at;
+        }
+        // Still water meets its bank with a shore's edge, and the river its
+        // banks above and below.
+        if (get(kWater, x, y) == kTileWater) {
+          for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            EXPECT_GT(get(kWater, x + dx, y + dy), 0) << "open water beside land at " << at;
+        }
+        if (get(kWater, x, y) == kTileRapids) {
+          EXPECT_GT(get(kWater, x, y - 1), 0) << "the river without its bank at " << at;
+          EXPECT_GT(get(kWater, x, y + 1), 0) << "the river without its bank at " << at;
+        }
+        if (get(kUnderAnimated, x, y) == kTileWallTorch) {
+          EXPECT_TRUE(thing == kTileWall || thing == kTileHouseWall || thing == kTileCaveWall)
+              << "a torch on no wall at " << at;
+        }
+      }
+  }
+  EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int) {
+    const int above = o.y > 0 ? m.at(kThings, o.x, o.y - 1) : 0;
+    if (w.door) {
+      EXPECT_EQ(m.at(kThings, o.x, o.y), kTileDoor) << "map " << w.map << " door " << o.index;
+      return;
+    }
+    if (w.target == 910 && w.map == 906) {
+      EXPECT_EQ(above, kTileCaveMouth) << "the way into the cave, object " << o.index;
+    }
+    if (w.target == 914 && w.map == 917) {
+      EXPECT_EQ(above, kTileStoneDoor) << "the tower's door";
+    }
+    if (w.map == 900 || w.map == 901 || w.map == 906 || w.map == 917) return;
+    const int below = o.y + 1 < m.height ? m.at(kThings, o.x, o.y + 1) : 0;
+    const int here = m.at(kThings, o.x, o.y);
+    EXPECT_TRUE(here == kTileStairsUp || here == kTileStairsDown || below == kTileDoorway ||
+                m.at(kUnderLight, o.x, o.y) == kTileGroundLight)
+        << "map " << w.map << " object " << o.index << " shows no way out";
+  });
 }
 
 // Everyone the maps and the story show stands on a sheet with a person of

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "engine/System.h"
+#include "field/EventTables.h"
 #include "platform/Text16.h"
 #include "tests/support/TestSupport.h"
 #include "tools/lib/DemoData.h"
@@ -242,6 +244,42 @@ TEST_F(DemoTablesTest, TalksAndItemsTheMapScriptsUseExist) {
     EXPECT_NE(Name(d.ItemNameTable, i), "") << "item " << i;
     EXPECT_GE(d.ItemRecords[i][ItemRecord::Type], 14) << "item " << i;
   }
+}
+
+// A chest's talk names what the script puts in the bag: the item's own
+// name, or the gold in full-width digits.
+TEST_F(DemoTablesTest, EveryChestSaysWhatItGives) {
+  const DataTables& d = map_->Data;
+  for (int k = 0; k < field::kChestCount; ++k) {
+    const field::ChestRow& c = field::kChests[k];
+    std::string what;
+    if (c.item != 0) {
+      what = Name(d.ItemNameTable, c.item) + "を手に入れた";
+    } else {
+      for (char ch : std::to_string(c.gold)) what += text16::ToUtf8(std::u16string(1, static_cast<char16_t>(u'０' + (ch - '0'))).c_str());
+      what += "ゴールドを手に入れた";
+    }
+    EXPECT_NE(Shown(d.TalkTextTable[c.talk]).find(what), std::string::npos)
+        << "map " << c.map << " chest " << c.object << " talk " << c.talk << " does not say " << what;
+  }
+}
+
+// Whoever speaks a talk is called as the name list calls them (the boy
+// once spoke as 少年タロ while the list called him a woodcutter); only the
+// nameless villager and shopkeeper are not in it.
+TEST_F(DemoTablesTest, EverySpeakerIsCalledAsTheNameListCallsThem) {
+  const DataTables& d = map_->Data;
+  std::set<std::string> names = {"村人", "店の主人"};
+  for (int c = 0; c < 48; ++c) names.insert(Name(d.CharacterNameTable, c));
+  int speakers = 0;
+  for (int t = 0; t < 2048; ++t) {
+    const std::string page = Shown(d.TalkTextTable[t]);
+    const std::string speaker = page.substr(0, page.find("\r\n"));
+    if (speaker.empty()) continue;
+    ++speakers;
+    EXPECT_TRUE(names.count(speaker)) << "talk " << t << " is spoken by " << speaker;
+  }
+  EXPECT_GT(speakers, 40);
 }
 
 TEST_F(DemoTablesTest, NoNameSpillsAndEveryTextHasSixLines) {

@@ -113,7 +113,7 @@ TEST_F(GameDataLoadTest, FullLoadFillsEveryTable) {
   EXPECT_EQ(d.MagicRecords[9][MagicRecord::Type], 27);
   EXPECT_EQ(Name(d.ItemNameTable, 1), "薬草");
   EXPECT_EQ(Name(d.MagicNameTable, 11), "火の粉");
-  EXPECT_EQ(Name(d.MonsterNameTable, 20), "森の古木");
+  EXPECT_EQ(Name(d.MonsterNameTable, 20), "呪われた古木");
   EXPECT_EQ(Name(d.SystemMessageTable, 16), "はい");
   EXPECT_EQ(Name(d.CharacterNameTable, 41), "リオ");
   EXPECT_EQ(d.TalkTextTable[1][6], u'宿');

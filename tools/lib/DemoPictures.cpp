@@ -286,7 +286,8 @@ bool WritePalettePng(const std::string& path, const Canvas& cv) {
 
 struct Look {
   Colour skin, hair, outfit, trim, legs, boots;
-  int hairStyle;  // 0 short, 1 long, 2 spiky, 3 hood
+  int hairStyle;  // 0 short, 1 long, 2 spiky, 3 hood, 4 helmet (hair: the steel's colour)
+  int shorter = 0;  // pixels less tall on the field: children stand a head lower
 };
 
 Look PersonLook(int id) {
@@ -333,7 +334,7 @@ const std::map<int, Look>& MetPeople() {
   static const std::map<int, Look> people = [] {
     constexpr Colour brown = Rgb(92, 56, 32), blond = Rgb(236, 200, 96), black = Rgb(40, 36, 48);
     constexpr Colour red = Rgb(196, 72, 48), blue = Rgb(120, 160, 220), white = Rgb(230, 230, 236);
-    constexpr Colour green = Rgb(60, 120, 70);
+    constexpr Colour green = Rgb(60, 120, 70), steel = Rgb(170, 176, 190);
     constexpr Colour cBlue = Rgb(52, 96, 180), cRed = Rgb(180, 48, 56), cGreen = Rgb(60, 140, 80);
     constexpr Colour cGold = Rgb(200, 160, 60), cViolet = Rgb(120, 70, 150), cCream = Rgb(220, 220, 210);
     constexpr Colour cGrey = Rgb(90, 90, 100), cOrange = Rgb(200, 110, 40), cTeal = Rgb(40, 130, 140);
@@ -344,14 +345,16 @@ const std::map<int, Look>& MetPeople() {
     m[2] = MadeLook(black, cCream, 0, 0);     // the item-shop keeper
     m[3] = MadeLook(black, cRed, 0, 2);       // the weaponsmith
     m[4] = MadeLook(blond, cViolet, 1, 0);    // the armourer
-    m[5] = MadeLook(brown, cGrey, 0, 1);      // the gatekeeper
+    m[5] = MadeLook(steel, cGrey, 4, 1);      // the gatekeeper, helmeted
     m[7] = MadeLook(black, cOrange, 2, 1);    // the boy looking for his dog
+    m[7].shorter = 12;
     m[9] = MadeLook(green, cCream, 1, 0);     // the herbalist
     m[10] = MadeLook(blond, cCream, 3, 0);    // the priestess
     m[12] = MadeLook(brown, cBlue, 2, 0);     // the boy of the square
+    m[12].shorter = 12;
     m[14] = MadeLook(white, cOrange, 1, 1);   // the old woman
     m[15] = MadeLook(black, cGold, 0, 1);     // the merchant
-    m[16] = MadeLook(blue, cGrey, 0, 0);      // the soldier
+    m[16] = MadeLook(steel, cBlue, 4, 0);     // the soldier, helmeted
     m[18] = MadeLook(blue, cViolet, 0, 1);    // the scholar
     m[33] = MadeLook(black, Rgb(54, 46, 66), 3, 2);  // the shadow man, hooded in black
     m[46] = MadeLook(white, cGold, 1, 2);     // the old guardian
@@ -424,21 +427,23 @@ void DrawWalker(Canvas& cv, int cx, int y0, const Look& l, int view, int shift, 
     cv.Rect(cx + 1, feet - 2 - liftB, 4, 3, l.boots);
   }
   const int half = view == 2 ? 5 : 7;
-  cv.Rect(cx - half, y0 + 44, 2 * half, 18, l.outfit);
-  cv.Rect(cx - half, y0 + 55, 2 * half, 2, l.trim);
+  // A child's body and limbs are shorter, the head as big and lower.
+  const int d = l.shorter, top = y0 + 44 + d, body = 18 - d / 2, arm = 12 - d / 3;
+  cv.Rect(cx - half, top, 2 * half, body, l.outfit);
+  cv.Rect(cx - half, top + 11 - d / 2, 2 * half, 2, l.trim);
   if (view == 2) {
-    cv.Line(cx, y0 + 46, cx - step * 3, y0 + 57, 3.2, Shade(l.outfit, 0.8));
-    cv.Ellipse(cx - step * 3, y0 + 58, 1.6, 1.6, l.skin);
+    cv.Line(cx, top + 2, cx - step * 3, top + 1 + arm, 3.2, Shade(l.outfit, 0.8));
+    cv.Ellipse(cx - step * 3, top + 2 + arm, 1.6, 1.6, l.skin);
   } else {
-    cv.Rect(cx - half - 3, y0 + 45 + step, 3, 12, Shade(l.outfit, 0.85));
-    cv.Rect(cx + half, y0 + 45 - step, 3, 12, Shade(l.outfit, 0.85));
-    cv.Rect(cx - half - 3, y0 + 57 + step, 3, 2, l.skin);
-    cv.Rect(cx + half, y0 + 57 - step, 3, 2, l.skin);
+    cv.Rect(cx - half - 3, top + 1 + step, 3, arm, Shade(l.outfit, 0.85));
+    cv.Rect(cx + half, top + 1 - step, 3, arm, Shade(l.outfit, 0.85));
+    cv.Rect(cx - half - 3, top + 1 + arm + step, 3, 2, l.skin);
+    cv.Rect(cx + half, top + 1 + arm - step, 3, 2, l.skin);
   }
-  const double hx = cx + shift, hy = y0 + 35;
+  const double hx = cx + shift, hy = y0 + 35 + d;
   const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
   const Colour hairDark = Shade(l.hair, 0.75);
-  if (l.hairStyle == 1 && view != 0) cv.Rect(ix - 8, y0 + 32, 16, 18, hairDark);
+  if (l.hairStyle == 1 && view != 0) cv.Rect(ix - 8, iy - 3, 16, 18, hairDark);
   cv.Ellipse(hx, hy, 8.5, 8.5, l.skin);
   if (l.hairStyle == 3) {
     cv.Ellipse(hx, hy - 1, 10, 10, Shade(l.outfit, 0.7));
@@ -461,6 +466,11 @@ void DrawWalker(Canvas& cv, int cx, int y0, const Look& l, int view, int shift, 
   }
   if (l.hairStyle == 2)
     for (int k = -1; k <= 1; ++k) cv.Triangle(hx + 6 * k - 3, hy - 7, hx + 6 * k + 3, hy - 7, hx + 7 * k, hy - 14, l.hair);
+  if (l.hairStyle == 4) {
+    // The helmet's rim over the brow and its crest.
+    if (view != 1) cv.Rect(ix - 9, iy - 3, 19, 2, Shade(l.hair, 0.6));
+    cv.Rect(ix - 1, iy - 14, 3, 6, Shade(l.hair, 0.6));
+  }
   if (view == 0) {
     cv.Rect(ix - 4, iy + 1, 2, 3, kInk);
     cv.Rect(ix + 2, iy + 1, 2, 3, kInk);
@@ -753,6 +763,10 @@ void DrawFace(Canvas& cv, int x, int y, const Look& l) {
     cv.Rect(x + 24, icy - 9, 4, 12, l.hair);
     if (l.hairStyle == 2)
       for (int k = -1; k <= 1; ++k) cv.Triangle(cx + 8 * k - 4, cy - 14, cx + 8 * k + 4, cy - 14, cx + 9 * k, cy - 24, l.hair);
+    if (l.hairStyle == 4) {
+      cv.Rect(x + 3, icy - 6, 26, 3, Shade(l.hair, 0.6));
+      cv.Rect(icx - 2, icy - 22, 4, 8, Shade(l.hair, 0.6));
+    }
   }
   for (int side = -1; side <= 1; side += 2) {
     const int ex = icx + side * 5 - 1;
@@ -1132,6 +1146,8 @@ std::vector<TileDef> TileDefs() {
   const Colour grass = Rgb(88, 168, 72), grassD = Rgb(64, 136, 56), grassL = Rgb(128, 200, 96);
   const Colour stone = Rgb(150, 150, 160), stoneD = Rgb(100, 100, 112);
   const Colour wood = Rgb(170, 116, 64), woodD = Rgb(120, 78, 40);
+  const Colour roofRed = Rgb(190, 70, 56), roofRedD = Rgb(130, 40, 32);
+  const Colour roofBlue = Rgb(70, 100, 180), roofBlueD = Rgb(40, 60, 120);
   std::vector<TileDef> t;
   auto add = [&t](int sheet, std::uint16_t v, TilePainter p, int frames = 1) { t.push_back({sheet, v, std::move(p), frames}); };
   // Slot 160: ground.
@@ -1199,13 +1215,35 @@ std::vector<TileDef> TileDefs() {
   add(1, kTileWater, water(Rgb(56, 110, 200), Rgb(150, 200, 250)), 4);
   add(1, kTileDeepWater, water(Rgb(30, 60, 140), Rgb(90, 140, 220)), 4);
   add(1, kTileLava, water(Rgb(200, 60, 20), Rgb(255, 200, 60)), 4);
-  add(1, kTileShore, [=](Canvas& c, int x, int y, Noise& n) {
-    water(Rgb(56, 110, 200), Rgb(150, 200, 250))(c, x, y, n);
-    const int f = (x / 16) % 4;
-    c.Rect(x, y, 16, 4 + (f == 1 || f == 2), Rgb(232, 214, 160));
-    c.Rect(x, y + 4 + (f == 1 || f == 2), 16, 1, kWhite);
-  }, 4);
+  // Water meeting its bank on the sides of `sides` (1 top, 2 bottom, 4 left,
+  // 8 right): the bank's strip, and a line of foam that laps in and out.
+  auto shore = [water](Colour deep, Colour light, Colour bank, int sides) {
+    return [=](Canvas& c, int x, int y, Noise& n) {
+      water(deep, light)(c, x, y, n);
+      const int f = (x / 16) % 4, w = 4 + (f == 1 || f == 2);
+      // Foam first, the banks over it, so a corner's foam stops at the sand.
+      if (sides & 1) c.Rect(x, y + w, 16, 1, kWhite);
+      if (sides & 2) c.Rect(x, y + 15 - w, 16, 1, kWhite);
+      if (sides & 4) c.Rect(x + w, y, 1, 16, kWhite);
+      if (sides & 8) c.Rect(x + 15 - w, y, 1, 16, kWhite);
+      if (sides & 1) c.Rect(x, y, 16, w, bank);
+      if (sides & 2) c.Rect(x, y + 16 - w, 16, w, bank);
+      if (sides & 4) c.Rect(x, y, w, 16, bank);
+      if (sides & 8) c.Rect(x + 16 - w, y, w, 16, bank);
+    };
+  };
+  const Colour pool = Rgb(56, 110, 200), ripple = Rgb(150, 200, 250), sand = Rgb(232, 214, 160);
+  add(1, kTileShore, shore(pool, ripple, sand, 1), 4);
+  add(1, kTileShoreBottom, shore(pool, ripple, sand, 2), 4);
+  add(1, kTileShoreLeft, shore(pool, ripple, sand, 4), 4);
+  add(1, kTileShoreRight, shore(pool, ripple, sand, 8), 4);
+  add(1, kTileShoreTopLeft, shore(pool, ripple, sand, 1 | 4), 4);
+  add(1, kTileShoreTopRight, shore(pool, ripple, sand, 1 | 8), 4);
+  add(1, kTileShoreBottomLeft, shore(pool, ripple, sand, 2 | 4), 4);
+  add(1, kTileShoreBottomRight, shore(pool, ripple, sand, 2 | 8), 4);
   add(1, kTileRapids, water(Rgb(80, 140, 230), kWhite), 4);
+  add(1, kTileRapidsBankTop, shore(Rgb(80, 140, 230), kWhite, Rgb(120, 92, 60), 1), 4);
+  add(1, kTileRapidsBankBottom, shore(Rgb(80, 140, 230), kWhite, Rgb(120, 92, 60), 2), 4);
   // A torch on a wall, drawn under whoever walks in front of the wall.
   add(1, kTileWallTorch, [](Canvas& c, int x, int y, Noise&) {
     static constexpr double kLift[4] = {0, 1, 0, -1}, kWide[4] = {3, 3.5, 4, 3.5}, kTall[4] = {4, 5, 4.5, 5.5};
@@ -1296,8 +1334,49 @@ std::vector<TileDef> TileDefs() {
   add(2, kTileCaveWall, [](Canvas& c, int x, int y, Noise& n) {
     Speckle(c, x, y, Rgb(70, 58, 52), Rgb(50, 40, 36), Rgb(96, 84, 76), 30, n);
   });
-  add(2, kTileRoofRed, [](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, Rgb(190, 70, 56), Rgb(130, 40, 32), 4); });
-  add(2, kTileRoofBlue, [](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, Rgb(70, 100, 180), Rgb(40, 60, 120), 4); });
+  add(2, kTileRoofRed, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, roofRed, roofRedD, 4); });
+  add(2, kTileRoofBlue, [=](Canvas& c, int x, int y, Noise&) { Bricks(c, x, y, roofBlue, roofBlueD, 4); });
+  add(2, kTileStoneDoor, [=](Canvas& c, int x, int y, Noise&) {
+    Bricks(c, x, y, stone, stoneD, 4);
+    c.Rect(x + 2, y + 1, 12, 15, stoneD);
+    c.Rect(x + 3, y + 2, 10, 14, woodD);
+    c.Rect(x + 4, y + 3, 8, 13, wood);
+    c.Rect(x + 7, y + 3, 1, 13, woodD);
+    c.Rect(x + 10, y + 9, 1, 2, Rgb(240, 200, 70));
+  });
+  add(2, kTileStairsUp, [=](Canvas& c, int x, int y, Noise&) {
+    for (int k = 0; k < 4; ++k) c.Rect(x + 3 - k, y + 4 * k, 10 + 2 * k, 4, Shade(stone, 0.5 + 0.15 * k));
+    for (int k = 0; k < 4; ++k) c.Rect(x + 3 - k, y + 4 * k + 3, 10 + 2 * k, 1, stoneD);
+  });
+  add(2, kTileLampPost, [](Canvas& c, int x, int y, Noise&) {
+    c.Rect(x + 7, y, 2, 14, Rgb(60, 60, 70));
+    c.Rect(x + 5, y + 13, 6, 3, Rgb(60, 60, 70));
+  });
+  add(2, kTileFountainBasin, [=](Canvas& c, int x, int y, Noise&) {
+    c.Ellipse(x + 7.5, y + 9, 7.5, 6, stone);
+    c.Ellipse(x + 7.5, y + 8.5, 5.5, 4, Rgb(80, 140, 220));
+    c.Rect(x + 7, y + 2, 2, 7, stoneD);
+    c.Ellipse(x + 7.5, y + 8, 2, 1, Rgb(180, 220, 250));
+    c.Outline(x, y, 16, 16, kInk);
+  });
+  // A cave's mouth: darkness in the rock, and the arch of rock over it.
+  const Colour rock = Rgb(70, 58, 52), dark = Rgb(20, 16, 14);
+  add(2, kTileCaveMouth, [=](Canvas& c, int x, int y, Noise&) {
+    c.Rect(x, y, 16, 16, dark);
+    c.Rect(x, y + 13, 16, 3, Mix(dark, rock, 0.4));
+  });
+  add(2, kTileCaveMouthTop, [=](Canvas& c, int x, int y, Noise& n) {
+    Speckle(c, x, y, rock, Rgb(50, 40, 36), Rgb(96, 84, 76), 30, n);
+    c.Rect(x, y + 8, 16, 8, dark);
+    c.Rect(x, y + 7, 16, 1, Rgb(40, 32, 28));
+  });
+  // An open doorway: over the floor carried out through the wall, the dark
+  // beyond it thickening downward (the floor shows through the gaps).
+  add(2, kTileDoorway, [](Canvas& c, int x, int y, Noise&) {
+    for (int j = 2; j < 16; ++j)
+      for (int i = 0; i < 16; ++i)
+        if (j >= 12 || (i + j) % 2 == 0 || (j >= 7 && (i + j / 2) % 3 != 0)) c.Put(x + i, y + j, Rgb(20, 14, 10));
+  });
   // Slot 163: shading (drawn half transparent).
   add(3, kTileShadow, [](Canvas& c, int x, int y, Noise&) { c.Rect(x, y, 16, 16, Rgb(10, 10, 30)); });
   add(3, kTileShadowEdge, [](Canvas& c, int x, int y, Noise&) {
@@ -1313,9 +1392,14 @@ std::vector<TileDef> TileDefs() {
     for (int k = 0; k < 6; ++k) c.Ellipse(x + 3 + n.Below(10), y + 3 + n.Below(8), 2, 1.5, Rgb(90, 170, 80));
     c.Outline(x, y, 16, 16, Rgb(20, 50, 24));
   });
-  add(4, kTileRoofEdge, [](Canvas& c, int x, int y, Noise&) {
-    Bricks(c, x, y, Rgb(190, 70, 56), Rgb(130, 40, 32), 4);
-    c.Rect(x, y + 13, 16, 3, Rgb(110, 40, 30));
+  // The eaves: the roof's own tiles with a shadowed lip, one of each roof colour.
+  add(4, kTileRoofEdge, [=](Canvas& c, int x, int y, Noise&) {
+    Bricks(c, x, y, roofRed, roofRedD, 4);
+    c.Rect(x, y + 13, 16, 3, Shade(roofRedD, 0.85));
+  });
+  add(4, kTileRoofEdgeBlue, [=](Canvas& c, int x, int y, Noise&) {
+    Bricks(c, x, y, roofBlue, roofBlueD, 4);
+    c.Rect(x, y + 13, 16, 3, Shade(roofBlueD, 0.85));
   });
   add(4, kTileArch, [=](Canvas& c, int x, int y, Noise&) {
     Bricks(c, x, y, stone, stoneD, 4);

@@ -79,6 +79,15 @@ enum DemoTile : std::uint16_t {
   kTileShore = 0x0010,       // water with a sandy top edge
   kTileRapids = 0x0804,      // rows from 8 animate fast
   kTileWallTorch = 0x0014,   // a flame on a wall face (layer 5, under the figures)
+  kTileShoreBottom = 0x0018, // water with a sandy edge at the bottom, left or right
+  kTileShoreLeft = 0x001C,
+  kTileShoreRight = 0x0100,
+  kTileShoreTopLeft = 0x0104,  // the corners, sand on two sides
+  kTileShoreTopRight = 0x0108,
+  kTileShoreBottomLeft = 0x010C,
+  kTileShoreBottomRight = 0x0110,
+  kTileRapidsBankTop = 0x0808,     // rapids under an earthen bank, above or below
+  kTileRapidsBankBottom = 0x080C,
   // Slot 162, objects on the ground (layers 3, 7).
   kTileWall = 0x0001,        // stone wall face
   kTileWallTop = 0x0002,     // top of a stone wall
@@ -98,15 +107,23 @@ enum DemoTile : std::uint16_t {
   kTileCaveWall = 0x0010,
   kTileRoofRed = 0x0011,     // roof tiles, for the rows above a house wall
   kTileRoofBlue = 0x0012,
+  kTileStoneDoor = 0x0013,   // a door in a stone wall face
+  kTileStairsUp = 0x0014,
+  kTileLampPost = 0x0015,    // the post under a lamp (crown: kTileLampTop)
+  kTileFountainBasin = 0x0016,
+  kTileDoorway = 0x0017,     // an open way through a house's wall
+  kTileCaveMouth = 0x0018,   // the dark of a cave's mouth in the rock
+  kTileCaveMouthTop = 0x0019,  // the rock arching over it
   // Slot 163, half-transparent ground shading (layers 2, 6, 8, 9).
   kTileShadow = 0x0001,
   kTileShadowEdge = 0x0002,  // shadow fading downward
   kTileGroundLight = 0x0003, // a lamp's warm light on the ground
   // Slot 164, over the objects (layer 10).
   kTileTreeTop = 0x0001,
-  kTileRoofEdge = 0x0002,    // eaves drawn over walking figures
+  kTileRoofEdge = 0x0002,    // eaves drawn over walking figures, of a red roof
   kTileArch = 0x0003,
   kTileLampTop = 0x0004,
+  kTileRoofEdgeBlue = 0x0005,  // the eaves of a blue roof
   // Slot 165, animated over the objects (layer 11): four frames each.
   kTileFountain = 0x0008,
   kTileFastSparkle = 0x0804, // rows from 8 animate fast

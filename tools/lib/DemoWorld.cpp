@@ -94,7 +94,15 @@ class Builder {
     Clear(x0 - 1, y0 - 1, x1 + 1, y1 + 1);  // no tree stands in the water or on its sand
     Fill(kGround, x0 - 1, y0 - 1, x1 + 1, y1 + 1, kTileSand);
     Fill(kWater, x0, y0, x1, y1, kTileWater);
+    // Sand all round: edges, then the corners.
     Fill(kWater, x0, y0, x1, y0, kTileShore);
+    Fill(kWater, x0, y1, x1, y1, kTileShoreBottom);
+    Fill(kWater, x0, y0, x0, y1, kTileShoreLeft);
+    Fill(kWater, x1, y0, x1, y1, kTileShoreRight);
+    Set(kWater, x0, y0, kTileShoreTopLeft);
+    Set(kWater, x1, y0, kTileShoreTopRight);
+    Set(kWater, x0, y1, kTileShoreBottomLeft);
+    Set(kWater, x1, y1, kTileShoreBottomRight);
     Block(x0, y0, x1, y1);
   }
   // A house: two rows of roof over three of wall, the door in the middle of
@@ -105,7 +113,7 @@ class Builder {
     Set(kThings, x0 + 1, y0 + 3, kTileWindow);
     Set(kThings, x0 + w - 2, y0 + 3, kTileWindow);
     Set(kThings, x0 + w / 2, y0 + 4, kTileDoor);
-    Fill(kOver, x0, y0 + 1, x0 + w - 1, y0 + 1, kTileRoofEdge);
+    Fill(kOver, x0, y0 + 1, x0 + w - 1, y0 + 1, roof == kTileRoofBlue ? kTileRoofEdgeBlue : kTileRoofEdge);
     Block(x0, y0, x0 + w - 1, y0 + 4);
     Fill(kShade, x0, y0 + 5, x0 + w - 1, y0 + 5, kTileShadowEdge);
   }
@@ -172,6 +180,29 @@ class Builder {
       if (!open) Thing(x, y, kTileTable);
     }
   }
+  // A lamp on its post: the post stands (and blocks) at (x, y), the lamp
+  // hangs over the tile above it.
+  void Lamp(int x, int y) {
+    Thing(x, y, kTileLampPost);
+    Set(kOver, x, y - 1, kTileLampTop);
+  }
+  // Stairs drawn under a way out on both tiles of the player's footprint.
+  void Stairs(int x, int y, std::uint16_t tile) {
+    Set(kThings, x, y, tile);
+    Set(kThings, x + 1, y, tile);
+  }
+  // Daylight on the ground where a way out leads outside.
+  void Daylight(int x0, int y, int x1) { Fill(kUnderLight, x0, y, x1, y, kTileGroundLight); }
+  // A way out through a room's bottom wall at (x, y) (the room's last row):
+  // the wall below is opened to the map's edge, so the player sees where
+  // it leads.
+  void Doorway(int x, int y) {
+    for (int yy = y + 1; yy < m.height; ++yy)
+      for (int xx = x; xx <= x + 1; ++xx) {
+        Set(kGround, xx, yy, Get(kGround, xx, y));
+        Set(kThings, xx, yy, kTileDoorway);
+      }
+  }
   void Put(const DemoObject& o) {
     m.objects.push_back(o);
     Set(kStarts, o.x, o.y, static_cast<std::uint16_t>(o.index + 1));
@@ -236,13 +267,12 @@ DemoMap Town901() {
   // The square with its well and fountain.
   b.Fill(kGround, 36, 24, 56, 34, kTileStoneFloor);
   b.Thing(40, 28, kTileWell);
-  b.Thing(52, 28, kTileBarrel);
+  b.Thing(52, 28, kTileFountainBasin);
   b.Set(kOverAnimated, 52, 27, kTileFountain);
   b.Thing(37, 24, kTileSign);
-  b.Set(kUnderAnimated, 36, 24, kTileWallTorch);
-  b.Set(kUnderAnimated, 56, 24, kTileWallTorch);
-  b.Block(36, 24, 36, 24);
-  b.Block(56, 24, 56, 24);
+  // Lamps at the square's corners (a torch there would burn on no wall).
+  b.Lamp(36, 24);
+  b.Lamp(56, 24);
   // The inn, the house, the shops and the item shop, each with its door;
   // a path from each door to the road.
   b.House(26, 27, 9, kTileRoofRed);
@@ -258,10 +288,13 @@ DemoMap Town901() {
   b.House(56, 6, 7, kTileRoofBlue);
   b.Fill(kThings, 8, 34, 16, 34, kTileFence);
   b.Block(8, 34, 16, 34);
-  b.Pond(8, 14, 15, 19);
-  b.Fill(kOverMist, 9, 15, 14, 16, kTileMist);
-  for (int x = 4; x < 77; x += 3)
-    if (x < 44 || x > 48) b.Tree(x, 4);
+  b.Pond(8, 15, 15, 20);
+  b.Fill(kOverMist, 9, 16, 14, 17, kTileMist);
+  for (int x = 4; x < 77; x += 3) b.Tree(x, 4);
+  // The north road ends at a lane between the two north houses, where the
+  // village gathers at the end.
+  b.Route({{46, 21}, {46, 12}}, kTileDirt);
+  b.Path({9, 12}, {60, 12}, kTileDirt);
   for (int y = 24; y < 54; y += 5) b.Tree(3, y);
   for (int y = 28; y < 54; y += 5) b.Tree(76, y);
   b.Thing(5, 53, kTileRock);
@@ -275,12 +308,8 @@ DemoMap Town901() {
   for (int x : {36, 38, 40, 42, 51, 53, 55, 57}) b.Thing(x, 60, kTileBush);
   b.Thing(42, 61, kTileBarrel);
   b.Thing(50, 61, kTileSign);
-  b.Set(kOver, 43, 60, kTileLampTop);
-  b.Set(kOver, 49, 60, kTileLampTop);
-  b.Set(kUnderAnimated, 43, 61, kTileWallTorch);
-  b.Set(kUnderAnimated, 49, 61, kTileWallTorch);
-  b.Thing(43, 61, kTileFence);
-  b.Thing(49, 61, kTileFence);
+  b.Lamp(43, 61);
+  b.Lamp(49, 61);
   b.Fill(kUnderLight, 43, 60, 49, 62, kTileGroundLight);
 
   // People 1-6; 7-9 hidden touch objects the story shows later.
@@ -319,12 +348,13 @@ DemoMap Inn902() {
       b.Thing(x + 1, y, kTileTable);
     }
   b.Thing(4, 28, kTileBarrel);
-  b.Thing(36, 17, kTileStairsDown, false);
+  b.Stairs(36, 17, kTileStairsUp);
   b.Set(kUnderAnimated, 8, 3, kTileWallTorch);
   b.Set(kUnderAnimated, 32, 3, kTileWallTorch);
   b.Fill(kUnderLight, 18, 7, 23, 10, kTileGroundLight);
   b.Person(32, 20, 8, 10, 1, 0);
   b.Exit(37, 27, 33);
+  b.Doorway(27, 33);
   b.Exit(38, 36, 17);
   b.LeftOf(27, 33, kTileBarrel);
   b.LeftOf(36, 17, kTileBarrel);
@@ -338,7 +368,7 @@ DemoMap Upstairs903() {
     b.Thing(x, 6, kTileTable);
     b.Thing(x, 7, kTileTable);
   }
-  b.Thing(36, 16, kTileStairsDown, false);
+  b.Stairs(36, 16, kTileStairsDown);
   b.Set(kUnderAnimated, 20, 3, kTileWallTorch);
   b.Exit(46, 36, 16);
   b.LeftOf(36, 16, kTileBarrel);
@@ -363,6 +393,7 @@ DemoMap Shops904() {
   b.Put({4, 21, 6, 1, 1, 1, 0, 0, 0, 0, 0, 0});
   b.Put({5, 13, 20, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Exit(34, 19, 27);
+  b.Doorway(19, 27);
   b.LeftOf(19, 27, kTileBarrel);
   return b.m;
 }
@@ -380,6 +411,7 @@ DemoMap House905() {
   b.Person(4, 30, 20, 20, 2, 0);
   b.Person(32, 17, 12, 22, 2, 0);
   b.Exit(43, 34, 27);
+  b.Doorway(34, 27);
   b.LeftOf(34, 27, kTileBarrel);
   return b.m;
 }
@@ -392,6 +424,7 @@ DemoMap ItemShop907() {
   b.Thing(5, 6, kTileBarrel);
   b.Person(32, 11, 11, 24, 1, 0);
   b.Exit(33, 11, 27);
+  b.Doorway(11, 27);
   b.LeftOf(11, 27, kTileBarrel);
   return b.m;
 }
@@ -424,8 +457,10 @@ DemoMap Forest906() {
   Builder b(906, 40, 50);
   b.Outdoor(kTileDarkGrass, kTileGrass2, 30);
   // A fast river across the middle, crossed by a bridge; no tree stands in it.
-  b.Clear(2, 24, 37, 26);
+  b.Clear(2, 24, 37, 27);  // a crown on the bank's row would hang over the water
   b.Fill(kWater, 2, 24, 37, 26, kTileRapids);
+  b.Fill(kWater, 2, 24, 37, 24, kTileRapidsBankTop);
+  b.Fill(kWater, 2, 26, 37, 26, kTileRapidsBankBottom);
   b.Block(2, 24, 37, 26);
   b.Route({{22, 5}, {22, 23}}, kTileDirt);
   b.Route({{22, 27}, {22, 45}}, kTileDirt);
@@ -434,8 +469,11 @@ DemoMap Forest906() {
   b.Room(20, 4, 24, 5, kTileDirt);
   b.Room(20, 45, 24, 46, kTileDirt);
   // The cave mouth in the north.
+  b.Clear(17, 2, 27, 4);  // no tree's crown left over the rock
   b.Fill(kThings, 17, 2, 27, 3, kTileCaveWall);
   b.Block(17, 2, 27, 3);
+  b.Fill(kThings, 21, 2, 24, 2, kTileCaveMouthTop);
+  b.Fill(kThings, 21, 3, 24, 3, kTileCaveMouth);
   b.Fill(kShade, 20, 4, 24, 4, kTileShadow);
   for (int k = 0; k < 3; ++k) b.Exit(32 + k, 21 + k, 46);
   for (int k = 0; k < 3; ++k) b.Exit(35 + k, 21 + k, 4);
@@ -448,18 +486,21 @@ DemoMap Snow917() {
   Builder b(917, 48, 24);
   b.Outdoor(kTileSnow, kTileSnow, 10);
   // The tower's foot in the north, its door at the end of the road.
+  b.Clear(18, 2, 28, 12);  // no tree's crown left over the tower
   b.Fill(kThings, 18, 3, 28, 10, kTileWall);
   b.Fill(kThings, 18, 3, 28, 4, kTileWallTop);
   b.Block(18, 3, 28, 11);
   b.Fill(kThings, 18, 11, 28, 11, kTileWall);
-  b.Set(kThings, 23, 11, kTileDoor);
+  b.Set(kThings, 23, 11, kTileStoneDoor);
   b.Set(kUnderAnimated, 21, 10, kTileWallTorch);
   b.Set(kUnderAnimated, 25, 10, kTileWallTorch);
   b.Route({{44, 20}, {23, 20}, {23, 13}}, kTileDirt);
   b.Room(22, 12, 24, 13, kTileDirt);
-  b.Room(45, 19, 46, 22, kTileDirt);
-  b.Exit(32, 45, 20);
-  b.Exit(33, 45, 21);
+  // The way back to the fields at the map's very edge, a tile east of
+  // where the player arrives: he does not arrive half on it.
+  b.Room(45, 19, 47, 22, kTileDirt);
+  b.Exit(32, 46, 20);
+  b.Exit(33, 46, 21);
   b.Exit(34, 23, 12);
   b.LeftOf(23, 12, kTileRock);
   return b.m;
@@ -496,7 +537,9 @@ DemoMap Cave910() {
   b.Chest(36, 34, 38);
   b.Chest(37, 4, 53);
   for (int k = 0; k < 3; ++k) b.Exit(32 + k, 30 + k, 66);
+  b.Daylight(30, 66, 32);
   b.Exit(35, 8, 17);
+  b.Stairs(8, 17, kTileStairsDown);
   return b.m;
 }
 
@@ -513,7 +556,9 @@ DemoMap Cave911() {
   b.Chest(34, 45, 35);
   b.Chest(35, 13, 29);
   b.Exit(32, 8, 11);
+  b.Stairs(8, 11, kTileStairsUp);
   b.Exit(33, 55, 46);
+  b.Stairs(55, 46, kTileStairsDown);
   return b.m;
 }
 
@@ -525,7 +570,9 @@ DemoMap Cave912() {
   b.Chest(34, 50, 45);
   b.Chest(35, 29, 33);
   b.Exit(32, 60, 54);
+  b.Stairs(60, 54, kTileStairsUp);
   b.Exit(33, 18, 28);
+  b.Stairs(18, 28, kTileStairsDown);
   return b.m;
 }
 
@@ -539,6 +586,7 @@ DemoMap Cave913() {
   b.Chest(33, 10, 29);
   b.Chest(34, 50, 19);
   b.Exit(32, 60, 54);
+  b.Stairs(60, 54, kTileStairsUp);
   return b.m;
 }
 
@@ -550,7 +598,9 @@ DemoMap Tower914() {
   b.Chest(34, 45, 11);
   b.Chest(35, 10, 41);
   b.Exit(32, 1, 8);
+  b.Daylight(1, 8, 2);
   b.Exit(33, 60, 55);
+  b.Stairs(60, 55, kTileStairsUp);
   return b.m;
 }
 
@@ -562,7 +612,9 @@ DemoMap Tower915() {
   b.Chest(34, 40, 19);
   b.Chest(35, 8, 46);
   b.Exit(32, 60, 52);
+  b.Stairs(60, 52, kTileStairsDown);
   b.Exit(33, 17, 22);
+  b.Stairs(17, 22, kTileStairsUp);
   return b.m;
 }
 
@@ -579,6 +631,7 @@ DemoMap Tower916() {
   b.Chest(35, 26, 30);
   b.Chest(36, 22, 16);
   b.Exit(32, 17, 52);
+  b.Stairs(17, 52, kTileStairsDown);
   return b.m;
 }
 
