@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -144,8 +145,8 @@ bool SampledTexels(double a, double b, double ta, double tb, int pixels, int siz
 
 }  // namespace
 
-CDx_Gr::CDx_Gr() {
-  for (std::uint32_t i = 0; i < kVertexCount; ++i) indices_[i] = i;
+CDx_Gr::CDx_Gr() : vertices_(static_cast<SpriteVertex*>(std::calloc(kVertexCount, sizeof(SpriteVertex)))) {
+  if (!vertices_) throw std::bad_alloc();
 }
 
 std::int32_t CDx_Gr::Init() {
@@ -162,8 +163,12 @@ std::int32_t CDx_Gr::Init() {
   r = gpu_.CreateShaders(vs, ps);
   if (r < 0) return r;
 
-  static_assert(sizeof(vertices_) == kVertexCount * platform::kGpuVertexFloats * sizeof(float));
-  r = gpu_.CreateBuffers(&vertices_[0].x, kVertexCount, indices_);
+  // The strip indices 0, 1, 2, ... are only needed to fill the index buffer.
+  // The vertex store starts unwritten: a frame reads only the corners it
+  // has written into it.
+  std::vector<std::uint32_t> strip(kVertexCount);
+  for (std::uint32_t i = 0; i < kVertexCount; ++i) strip[i] = i;
+  r = gpu_.CreateBuffers(nullptr, kVertexCount, strip.data());
   if (r < 0) return r;
   return kGrInitOk;
 }
@@ -268,7 +273,7 @@ void CDx_Gr::ClearSprites() {
   const std::uint32_t n = used_entries_;
   std::memset(quad_slots_, 0, n * sizeof quad_slots_[0]);
   std::memset(quad_colours_, 0, n * sizeof quad_colours_[0]);
-  std::memset(static_cast<void*>(vertices_), 0, static_cast<std::size_t>(n) * 4 * sizeof vertices_[0]);
+  std::memset(static_cast<void*>(vertices_.get()), 0, static_cast<std::size_t>(n) * 4 * sizeof vertices_[0]);
   used_entries_ = 0;
 }
 
@@ -446,10 +451,20 @@ static bool DibUsable(const platform::DibSection* dib, int bpp, int width, int h
 // so that making glyph pages allocates nothing once it has grown. Textures
 // are only made on the main thread.
 template <class T>
-static std::vector<T>& TexelBuffer(std::size_t n) {
+static std::vector<T>& TexelStore() {
   static std::vector<T> buffer;
+  return buffer;
+}
+template <class T>
+static std::vector<T>& TexelBuffer(std::size_t n) {
+  std::vector<T>& buffer = TexelStore<T>();
   buffer.resize(n);
   return buffer;
+}
+
+void CDx_Gr::ReleaseConversionBuffers() {
+  std::vector<std::uint8_t>().swap(TexelStore<std::uint8_t>());
+  std::vector<std::uint16_t>().swap(TexelStore<std::uint16_t>());
 }
 
 int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height) {

@@ -35,8 +35,12 @@ bool DrawsNothing(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 // from call to call, so a glyph page clears memory it already has instead
 // of taking 512 KB afresh (the page faults and the system's zero-fill of
 // new memory on top of the clear). Text is only drawn on the main thread.
-platform::DibSection* Canvas(int size, int bits_per_pixel) {
+platform::DibSection& CanvasStore() {
   static platform::DibSection dib;
+  return dib;
+}
+platform::DibSection* Canvas(int size, int bits_per_pixel) {
+  platform::DibSection& dib = CanvasStore();
   return dib.Create(size, size, bits_per_pixel) ? &dib : nullptr;
 }
 
@@ -46,6 +50,8 @@ bool AllBlack(const platform::DibSection& dib) {
 }
 
 }  // namespace
+
+void CFontDX::ReleaseCanvas() { CanvasStore() = platform::DibSection{}; }
 
 CFontDX::CFontDX() {
   if (g_game) {

@@ -24,6 +24,9 @@ class CFontDX {
 
   CFontDX();
   virtual ~CFontDX() = default;
+  // Frees the bitmap every rendering draws into (kept from call to call);
+  // the next rendering takes a new one.
+  static void ReleaseCanvas();
 
   CDx_Gr* dx_gr = nullptr;
   System* system = nullptr;

@@ -127,10 +127,13 @@ bool CReSur::ReloadTextures(int mode) {
     if (s >= kStagedSteps) {
       s = kStagedSteps;
       st.PictureReloadPending = 0;
-      // What the loading decoded into is not needed until a map's pictures
-      // are read again; it and the heap's other free pages go back to the
-      // system now, on a frame that loads nothing.
+      // What the loading decoded, drew and converted into is not needed
+      // until a map's pictures or the typewriter's glyphs are made again; it
+      // and the heap's other free pages go back to the system now, on a
+      // frame that loads nothing.
       CLoadTex::ReleaseBuffers();
+      CFontDX::ReleaseCanvas();
+      CDx_Gr::ReleaseConversionBuffers();
       platform::ReturnFreeMemory();
       // A rebuilt device has lost every texture: the loading, long over,
       // is run again whole so the pictures and glyph pages come back.
