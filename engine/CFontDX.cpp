@@ -70,11 +70,17 @@ bool CFontDX::CreateFont(platform::GlyphFont& font, int height, int width, int f
   return font.Create(FaceNames[face == 1 ? 1 : 0], height, width, q);
 }
 
+bool CFontDX::PageHasCharacters(int page) const {
+  if (!map_scene || page < 0 || page >= kGlyphPageSlotEnd - kGlyphPageSlotFirst) return false;
+  const char16_t* chars = map_scene->Data.GlyphTable + kPageChars * page;
+  return !std::all_of(chars, chars + kPageChars, [](char16_t c) { return c == 0; });
+}
+
 bool CFontDX::MakeGlyphPage(int height, int width, int face, int slot) {
   int page = slot - kGlyphPageSlotFirst;
   if (page < 0 || slot >= kGlyphPageSlotEnd || !map_scene) return false;
   const char16_t* chars = map_scene->Data.GlyphTable + kPageChars * page;
-  if (!std::all_of(chars, chars + kPageChars, [](char16_t c) { return c == 0; })) {
+  if (PageHasCharacters(page)) {
     platform::DibSection* dib = Canvas(kLargeTextureSize, BitsPerPixel);
     if (!dib) return true;
     platform::GlyphFont font;

@@ -112,6 +112,25 @@ bool CReSur::RunStagedStep(int s) {
   return true;
 }
 
+// What the staged loading's textures take at most: one 512 x 512 16-bit
+// texture for each picture file it reads (a file named twice is read once),
+// for each glyph page that names a character and for the two ASCII sheets.
+std::size_t CReSur::StagedTextureBytes() const {
+  const PictureNameTable& names = map_scene->Tables.PictureNameTable;
+  CFontDX font;
+  font.map_scene = map_scene;
+  int textures = 2;  // the ASCII sheets
+  for (int page = 0; page < kStagedSteps; ++page) textures += font.PageHasCharacters(page);
+  for (int i = 0; i < kStagedPictureEnd; ++i) {
+    if (SameName(names.Wanted[i], u"null0000.png")) continue;
+    bool seen = false;
+    for (int j = 0; j < i && !seen; ++j) seen = SameName(names.Wanted[j], names.Wanted[i]);
+    textures += !seen;
+  }
+  constexpr std::size_t kTextureBytes = std::size_t{kLargeTextureSize} * kLargeTextureSize * 2;
+  return static_cast<std::size_t>(textures) * kTextureBytes;
+}
+
 // A glyph page the loading made has no texture now: the device was rebuilt.
 bool CReSur::GlyphPageLost() const {
   for (int s = 0; s < kStagedSteps; ++s)
@@ -144,6 +163,9 @@ bool CReSur::ReloadTextures(int mode) {
       }
       return true;
     }
+    // Before the first step: the memory its textures will take is faulted
+    // in now, at start-up, rather than page by page inside the steps.
+    if (s == 0) platform::PrepareHeap(StagedTextureBytes());
     if (!RunStagedStep(s)) return false;
     ++s;
   } else if (st.PictureReloadPending == 0 && (mode == 2 || mode == 3)) {

@@ -4,6 +4,7 @@
 // the picture of the leading party member. A stack object holding pointers
 // from g_game.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class CDx_Gr;
@@ -67,4 +68,5 @@ class CReSur {
   bool SlotStillHolds(int slot, const char16_t* name) const;
   bool RunStagedStep(int s);
   bool GlyphPageLost() const;
+  std::size_t StagedTextureBytes() const;
 };
