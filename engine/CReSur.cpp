@@ -165,7 +165,10 @@ bool CReSur::ReloadTextures(int mode) {
     }
     // Before the first step: the memory its textures will take is faulted
     // in now, at start-up, rather than page by page inside the steps.
-    if (s == 0) platform::PrepareHeap(StagedTextureBytes());
+    if (s == 0 && !ReSurLatches().HeapPrepared) {
+      platform::PrepareHeap(StagedTextureBytes());
+      ReSurLatches().HeapPrepared = true;
+    }
     if (!RunStagedStep(s)) return false;
     ++s;
   } else if (st.PictureReloadPending == 0 && (mode == 2 || mode == 3)) {

@@ -27,6 +27,9 @@ struct CReSurLatches {
   // The glyph pages the loading made a texture for (a page of no visible
   // character gets none): the pages a rebuilt device has to get back.
   bool PageMade[96] = {};
+  // The heap was made ready for the loading's textures (once: a first step
+  // that fails and runs again does not do it again).
+  bool HeapPrepared = false;
 };
 CReSurLatches& ReSurLatches();
 void ResetReSurLatches();  // for tests
