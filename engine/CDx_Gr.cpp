@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -100,18 +101,26 @@ std::shared_ptr<const CDx_Gr::OpaqueBlocks> MapKeptTexels(platform::GpuFormat fo
   return map;
 }
 
-// The texels a side of an unrotated quad samples along one axis: its pixel
-// centres lie in [a, b] (window coordinates), the texture coordinate runs
-// from ta at a to tb at b. Gives the first texel and how many, within
-// `size`; false when no pixel centre of the target's `pixels` is covered.
+// Margins far beyond the rasteriser's rounding: a pixel or texel this close
+// to an edge is counted in.
+constexpr double kPixelMargin = 1.0 / 256, kTexelMargin = 1.0 / 64;
+
+// The pixel centres (columns or rows c0 .. c1 of the target's `pixels`) that a
+// side of an unrotated quad running from a to b (window coordinates, a <= b)
+// covers; false when it covers none.
+inline bool CoveredPixels(double a, double b, int pixels, double& c0, double& c1) {
+  c0 = std::max(std::ceil(a - 0.5 - kPixelMargin), 0.0);
+  c1 = std::min(std::floor(b - 0.5 + kPixelMargin), pixels - 1.0);
+  return c0 <= c1;
+}
+
+// The texels that side samples: the texture coordinate runs from ta at a to
+// tb at b. Gives the first texel and how many, within `size`; false when no
+// pixel centre of the target's `pixels` is covered.
 bool SampledTexels(double a, double b, double ta, double tb, int pixels, int size, int& first, int& count) {
   if (a > b) std::swap(a, b), std::swap(ta, tb);
-  // Margins far beyond the rasteriser's rounding: a pixel or texel this
-  // close to an edge is counted in.
-  constexpr double kPixelMargin = 1.0 / 256, kTexelMargin = 1.0 / 64;
-  const double c0 = std::max(std::ceil(a - 0.5 - kPixelMargin), 0.0);
-  const double c1 = std::min(std::floor(b - 0.5 + kPixelMargin), pixels - 1.0);
-  if (c0 > c1) return false;
+  double c0 = 0, c1 = 0;
+  if (!CoveredPixels(a, b, pixels, c0, c1)) return false;
   double s0 = 0, s1 = 1;
   if (b - a > 1.0 / 64) {
     s0 = std::clamp((c0 + 0.5 - a) / (b - a), 0.0, 1.0);
@@ -124,8 +133,11 @@ bool SampledTexels(double a, double b, double ta, double tb, int pixels, int siz
     first = 0, count = size;
     return true;
   }
-  double start = std::fmod(lo, static_cast<double>(size));
-  if (start < 0) start += size;
+  double start = lo;
+  if (start < 0 || start >= size) {
+    start = std::fmod(lo, static_cast<double>(size));
+    if (start < 0) start += size;
+  }
   first = static_cast<int>(start);
   count = static_cast<int>(hi - lo) + 1;
   return true;
@@ -133,8 +145,8 @@ bool SampledTexels(double a, double b, double ta, double tb, int pixels, int siz
 
 }  // namespace
 
-CDx_Gr::CDx_Gr() {
-  for (std::uint32_t i = 0; i < kVertexCount; ++i) indices_[i] = i;
+CDx_Gr::CDx_Gr() : vertices_(static_cast<SpriteVertex*>(std::calloc(kVertexCount, sizeof(SpriteVertex)))) {
+  if (!vertices_) throw std::bad_alloc();
 }
 
 std::int32_t CDx_Gr::Init() {
@@ -151,8 +163,12 @@ std::int32_t CDx_Gr::Init() {
   r = gpu_.CreateShaders(vs, ps);
   if (r < 0) return r;
 
-  static_assert(sizeof(vertices_) == kVertexCount * platform::kGpuVertexFloats * sizeof(float));
-  r = gpu_.CreateBuffers(&vertices_[0].x, kVertexCount, indices_);
+  // The strip indices 0, 1, 2, ... are only needed to fill the index buffer.
+  // The vertex store starts unwritten: a frame reads only the corners it
+  // has written into it.
+  std::vector<std::uint32_t> strip(kVertexCount);
+  for (std::uint32_t i = 0; i < kVertexCount; ++i) strip[i] = i;
+  r = gpu_.CreateBuffers(nullptr, kVertexCount, strip.data());
   if (r < 0) return r;
   return kGrInitOk;
 }
@@ -257,7 +273,7 @@ void CDx_Gr::ClearSprites() {
   const std::uint32_t n = used_entries_;
   std::memset(quad_slots_, 0, n * sizeof quad_slots_[0]);
   std::memset(quad_colours_, 0, n * sizeof quad_colours_[0]);
-  std::memset(static_cast<void*>(vertices_), 0, static_cast<std::size_t>(n) * 4 * sizeof vertices_[0]);
+  std::memset(static_cast<void*>(vertices_.get()), 0, static_cast<std::size_t>(n) * 4 * sizeof vertices_[0]);
   used_entries_ = 0;
 }
 
@@ -307,14 +323,20 @@ bool CDx_Gr::SamplesOnlyDropped(std::uint32_t quad) const {
   if (!(v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
         v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v))
     return false;
-  const double w = gpu_.TargetWidth(), h = gpu_.TargetHeight();
+  const int w = gpu_.TargetWidth(), h = gpu_.TargetHeight();
+  const double x0 = (v[0].x + 1.0) * 0.5 * w, x1 = (v[2].x + 1.0) * 0.5 * w;
+  const double y0 = (v[0].y + 1.0) * 0.5 * h, y1 = (v[1].y + 1.0) * 0.5 * h;
+  if (!map) {
+    // A picture: only whether a pixel centre is covered at all.
+    double c0 = 0, c1 = 0;
+    return !CoveredPixels(std::min(x0, x1), std::max(x0, x1), w, c0, c1) ||
+           !CoveredPixels(std::min(y0, y1), std::max(y0, y1), h, c0, c1);
+  }
   int x = 0, n = 0, y = 0, m = 0;
-  if (!SampledTexels((v[0].x + 1.0) * 0.5 * w, (v[2].x + 1.0) * 0.5 * w, v[0].u, v[2].u, gpu_.TargetWidth(),
-                     map ? map->width : 1, x, n) ||
-      !SampledTexels((v[0].y + 1.0) * 0.5 * h, (v[1].y + 1.0) * 0.5 * h, v[0].v, v[1].v, gpu_.TargetHeight(),
-                     map ? map->height : 1, y, m))
+  if (!SampledTexels(x0, x1, v[0].u, v[2].u, w, map->width, x, n) ||
+      !SampledTexels(y0, y1, v[0].v, v[1].v, h, map->height, y, m))
     return true;
-  return map && !map->AnyKept(x, n, y, m);
+  return !map->AnyKept(x, n, y, m);
 }
 
 void CDx_Gr::DrawPerQuad() {
@@ -429,10 +451,20 @@ static bool DibUsable(const platform::DibSection* dib, int bpp, int width, int h
 // so that making glyph pages allocates nothing once it has grown. Textures
 // are only made on the main thread.
 template <class T>
-static std::vector<T>& TexelBuffer(std::size_t n) {
+static std::vector<T>& TexelStore() {
   static std::vector<T> buffer;
+  return buffer;
+}
+template <class T>
+static std::vector<T>& TexelBuffer(std::size_t n) {
+  std::vector<T>& buffer = TexelStore<T>();
   buffer.resize(n);
   return buffer;
+}
+
+void CDx_Gr::ReleaseConversionBuffers() {
+  std::vector<std::uint8_t>().swap(TexelStore<std::uint8_t>());
+  std::vector<std::uint16_t>().swap(TexelStore<std::uint16_t>());
 }
 
 int CDx_Gr::CreateTextureFromDib32(int slot, const platform::DibSection* bitmap, int width, int height) {

@@ -5,10 +5,11 @@
 // virtual screen whatever the window size. Textures live in 1568 numbered
 // slots (engine/TextureSlots.h) shared by all parts.
 //
-// Queuing allocates nothing: every per-quad array is a fixed member. The
-// object is large (about 2.5 MB): make it with new, never on the stack.
+// Queuing allocates nothing: every per-quad array is made with the object.
+// The object is large (about 400 KB): make it with new, never on the stack.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,10 @@ class CDx_Gr {
   // copy), until either slot is released or given a new one; the slot's
   // old texture is released first. 0 when source is empty, else 1.
   int ShareTexture(int slot, int source);
+  // Frees the texels the bitmap makers convert into, kept from one texture
+  // to the next while many are made (the staged loading); the next one made
+  // takes them afresh.
+  static void ReleaseConversionBuffers();
   // Releases the slot's texture; the slot then draws as empty.
   void ReleaseTexture(int slot);
   bool HasTexture(int slot) const;
@@ -103,7 +108,7 @@ class CDx_Gr {
 
   // --- inspection, for tests and the benchmark ---
   std::uint32_t QuadCount() const { return quad_count_; }
-  const SpriteVertex* Vertices() const { return vertices_; }
+  const SpriteVertex* Vertices() const { return vertices_.get(); }
   bool HasDevice() const { return gpu_.Valid(); }
   // Present draws runs of consecutive quads that share texture and blend
   // state with one call (the default), or every quad with its own call.
@@ -152,13 +157,18 @@ class CDx_Gr {
   bool skip_invisible_ = true;
   int draw_calls_last_frame_ = 0;
 
-  std::uint32_t indices_[kVertexCount];  // 0, 1, 2, ... (index i holds i)
   std::int32_t quad_slots_[kQuadEntries] = {};
   std::uint32_t quad_colours_[kQuadEntries] = {};
   std::int32_t quad_blend_modes_[kQuadEntries] = {};
   bool quad_invisible_[kQuadEntries] = {};  // worked out by Present
   std::uint32_t listed_[kQuadEntries] = {};   // the quads a batched Present sends
-  SpriteVertex vertices_[kVertexCount] = {};
+  // Four corners per quad entry, zero until written. Taken zeroed from the
+  // system rather than cleared here, so the pages no frame reaches (most of
+  // the 2 MB) are never made resident.
+  struct FreeVertices {
+    void operator()(SpriteVertex* v) const { std::free(v); }
+  };
+  std::unique_ptr<SpriteVertex[], FreeVertices> vertices_;
   std::uint32_t quad_count_ = 0;
   std::uint32_t used_entries_ = 0;  // entries written since the last clear
 };

@@ -35,8 +35,12 @@ bool DrawsNothing(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 // from call to call, so a glyph page clears memory it already has instead
 // of taking 512 KB afresh (the page faults and the system's zero-fill of
 // new memory on top of the clear). Text is only drawn on the main thread.
-platform::DibSection* Canvas(int size, int bits_per_pixel) {
+platform::DibSection& CanvasStore() {
   static platform::DibSection dib;
+  return dib;
+}
+platform::DibSection* Canvas(int size, int bits_per_pixel) {
+  platform::DibSection& dib = CanvasStore();
   return dib.Create(size, size, bits_per_pixel) ? &dib : nullptr;
 }
 
@@ -46,6 +50,8 @@ bool AllBlack(const platform::DibSection& dib) {
 }
 
 }  // namespace
+
+void CFontDX::ReleaseCanvas() { CanvasStore() = platform::DibSection{}; }
 
 CFontDX::CFontDX() {
   if (g_game) {
@@ -64,11 +70,17 @@ bool CFontDX::CreateFont(platform::GlyphFont& font, int height, int width, int f
   return font.Create(FaceNames[face == 1 ? 1 : 0], height, width, q);
 }
 
+bool CFontDX::PageHasCharacters(int page) const {
+  if (!map_scene || page < 0 || page >= kGlyphPageSlotEnd - kGlyphPageSlotFirst) return false;
+  const char16_t* chars = map_scene->Data.GlyphTable + kPageChars * page;
+  return !std::all_of(chars, chars + kPageChars, [](char16_t c) { return c == 0; });
+}
+
 bool CFontDX::MakeGlyphPage(int height, int width, int face, int slot) {
   int page = slot - kGlyphPageSlotFirst;
   if (page < 0 || slot >= kGlyphPageSlotEnd || !map_scene) return false;
   const char16_t* chars = map_scene->Data.GlyphTable + kPageChars * page;
-  if (!std::all_of(chars, chars + kPageChars, [](char16_t c) { return c == 0; })) {
+  if (PageHasCharacters(page)) {
     platform::DibSection* dib = Canvas(kLargeTextureSize, BitsPerPixel);
     if (!dib) return true;
     platform::GlyphFont font;

@@ -24,6 +24,12 @@ class CFontDX {
 
   CFontDX();
   virtual ~CFontDX() = default;
+  // Frees the bitmap every rendering draws into (kept from call to call);
+  // the next rendering takes a new one.
+  static void ReleaseCanvas();
+  // Glyph page `page` (0-95) names a character at all; one that does not
+  // gets no texture.
+  bool PageHasCharacters(int page) const;
 
   CDx_Gr* dx_gr = nullptr;
   System* system = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/CLoadTex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -58,8 +59,14 @@ void Convert16(const platform::PngPicture& pic, std::vector<std::uint16_t>& out)
     for (std::size_t i = 0, end = out.size(); i < end; ++i) t[i] = lut[px[i]];
     return;
   }
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x, ++t, px += 3) *t = x < pic.width && y < pic.height ? To5551(px) : 0;
+  // Row by row: the picture's part of each row, then zeros to the frame's edge.
+  const int w = std::min(pic.width, n), h = std::min(pic.height, n);
+  for (int y = 0; y < n; ++y, t += n, px += 3 * n) {
+    int x = 0;
+    if (y < h)
+      for (; x < w; ++x) t[x] = To5551(px + 3 * x);
+    std::fill(t + x, t + n, std::uint16_t{0});
+  }
 }
 
 // 32-bit texels in one pass: black (index 0, a black palette entry, what the

@@ -112,6 +112,25 @@ bool CReSur::RunStagedStep(int s) {
   return true;
 }
 
+// What the staged loading's textures take at most: one 512 x 512 16-bit
+// texture for each picture file it reads (a file named twice is read once),
+// for each glyph page that names a character and for the two ASCII sheets.
+std::size_t CReSur::StagedTextureBytes() const {
+  const PictureNameTable& names = map_scene->Tables.PictureNameTable;
+  CFontDX font;
+  font.map_scene = map_scene;
+  int textures = 2;  // the ASCII sheets
+  for (int page = 0; page < kStagedSteps; ++page) textures += font.PageHasCharacters(page);
+  for (int i = 0; i < kStagedPictureEnd; ++i) {
+    if (SameName(names.Wanted[i], u"null0000.png")) continue;
+    bool seen = false;
+    for (int j = 0; j < i && !seen; ++j) seen = SameName(names.Wanted[j], names.Wanted[i]);
+    textures += !seen;
+  }
+  constexpr std::size_t kTextureBytes = std::size_t{kLargeTextureSize} * kLargeTextureSize * 2;
+  return static_cast<std::size_t>(textures) * kTextureBytes;
+}
+
 // A glyph page the loading made has no texture now: the device was rebuilt.
 bool CReSur::GlyphPageLost() const {
   for (int s = 0; s < kStagedSteps; ++s)
@@ -127,10 +146,13 @@ bool CReSur::ReloadTextures(int mode) {
     if (s >= kStagedSteps) {
       s = kStagedSteps;
       st.PictureReloadPending = 0;
-      // What the loading decoded into is not needed until a map's pictures
-      // are read again; it and the heap's other free pages go back to the
-      // system now, on a frame that loads nothing.
+      // What the loading decoded, drew and converted into is not needed
+      // until a map's pictures or the typewriter's glyphs are made again; it
+      // and the heap's other free pages go back to the system now, on a
+      // frame that loads nothing.
       CLoadTex::ReleaseBuffers();
+      CFontDX::ReleaseCanvas();
+      CDx_Gr::ReleaseConversionBuffers();
       platform::ReturnFreeMemory();
       // A rebuilt device has lost every texture: the loading, long over,
       // is run again whole so the pictures and glyph pages come back.
@@ -140,6 +162,12 @@ bool CReSur::ReloadTextures(int mode) {
         return ReloadLeaderSprite();
       }
       return true;
+    }
+    // Before the first step: the memory its textures will take is faulted
+    // in now, at start-up, rather than page by page inside the steps.
+    if (s == 0 && !ReSurLatches().HeapPrepared) {
+      platform::PrepareHeap(StagedTextureBytes());
+      ReSurLatches().HeapPrepared = true;
     }
     if (!RunStagedStep(s)) return false;
     ++s;

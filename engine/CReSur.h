@@ -4,6 +4,7 @@
 // the picture of the leading party member. A stack object holding pointers
 // from g_game.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class CDx_Gr;
@@ -26,6 +27,9 @@ struct CReSurLatches {
   // The glyph pages the loading made a texture for (a page of no visible
   // character gets none): the pages a rebuilt device has to get back.
   bool PageMade[96] = {};
+  // The heap was made ready for the loading's textures (once: a first step
+  // that fails and runs again does not do it again).
+  bool HeapPrepared = false;
 };
 CReSurLatches& ReSurLatches();
 void ResetReSurLatches();  // for tests
@@ -67,4 +71,5 @@ class CReSur {
   bool SlotStillHolds(int slot, const char16_t* name) const;
   bool RunStagedStep(int s);
   bool GlyphPageLost() const;
+  std::size_t StagedTextureBytes() const;
 };

@@ -79,6 +79,8 @@ PngStatus Decode(const char16_t* path, PngPicture& out) {
   // OpenFile refuses folders, devices and an empty name.
   s.file = path ? OpenFile(path, "rb") : nullptr;
   if (!s.file) return PngStatus::NotFound;
+  // A picture is read in a few large reads rather than one per 4 KB.
+  std::setvbuf(s.file, nullptr, _IOFBF, 64 * 1024);
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!s.png) return PngStatus::NoReadStruct;
   s.info = png_create_info_struct(s.png);

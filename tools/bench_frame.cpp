@@ -14,10 +14,13 @@
 //             own work, and its wall time.
 // Scenes: the staged loading (from the first title frame until the loading
 // has finished; each run starts from a fresh device, so nothing of an earlier
-// run is kept), the idle title, the town just after New game with the player
-// standing, the field menu's status page open over it (the heaviest page to
-// fill), and a battle of the demo's largest formation waiting for commands. The worst battle frame (every battler and a spell's particles
-// on all) is timed by bench_battle_screen.
+// run is kept; "first loading" is the process's first, unpaced, as the
+// game's start-up runs it, its textures in memory no texture had before),
+// the idle title, the town just after New game with the player standing,
+// the field menu's status page open over it (the heaviest page to fill), and
+// a battle of the demo's largest formation waiting for commands. The worst
+// battle frame (every battler and a spell's particles on all) is timed by
+// bench_battle_screen.
 //
 //   bench_frame [idle frames, default 300] [scene]
 // With a scene named (e.g. "status page"), only that one is measured; the
@@ -278,8 +281,10 @@ int main(int argc, char** argv) {
     rc = 1;
   } else {
     InitFrameTiming(bench.timing);
-    // The rest of the first loading, unmeasured: it only warms the caches.
-    RunLoop(game, bench.timing, 3, 100000, [&] { return !bench.LoadingRunning(); });
+    // The rest of the first loading, as the game's start-up runs it: its
+    // textures take memory no texture had before (the runs below reuse it).
+    Run first = RunLoop(game, bench.timing, 3, 100000, [&] { return !bench.LoadingRunning(); });
+    if (only.empty() || only == "staged loading") PrintUnpaced("first loading", first);
     const Scene scenes[] = {
         {"staged loading", &Bench::Loading, nullptr},
         {"idle title", &Bench::IdleTitle, nullptr},

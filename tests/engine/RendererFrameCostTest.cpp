@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/Game.h"
@@ -17,6 +21,7 @@
 #include "tests/support/FieldMenuByKeys.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/PlayScript.h"
+#include "tests/support/TestSupport.h"
 #include "world/MapSceneEntity.h"
 
 namespace {
@@ -189,6 +194,57 @@ TEST_F(RendererFrameCost, QuadsSamplingOnlyDroppedTexelsAreLeftOutAndNoPixelChan
   EXPECT_EQ(Differing(reference, skipped), 0u);
   EXPECT_EQ(calls, queued - blank);
   EXPECT_EQ(Differing(reference, Draw(true, true, true)), 0u);
+}
+
+// The shipped shaders take each quad's colour from one corner and
+// interpolate its texture coordinates without perspective; every pixel comes
+// out as with plain smooth interpolation of both, for turned, tilted,
+// flipped, scaled and tinted quads under every blend state.
+TEST_F(RendererFrameCost, TheShadersDrawEveryPixelAsSmoothInterpolationDoes) {
+  auto queue = [&] {
+    gr()->ClearSprites();
+    QueueScene();
+    for (int k = 0; k < 12; ++k) {
+      SpriteParams p = Quad(k % 3 == 0 ? 600 : 21, 40 + 100 * k, 80 + 37 * (k % 5), 90, 70, 37 + 5 * k, 29 + 3 * k,
+                            0xFF000000u | (0x10305070u * (k + 1) & 0xFFFFFF), k % 3);
+      if (k % 4 == 1) p.colour = 0x90FFFFFF;  // a half factor
+      p.source_x = 7 * k;
+      p.source_y = 11 * k;
+      p.scale_x = 0.73f + 0.21f * k;
+      p.scale_y = 1.37f - 0.07f * k;
+      p.pivot_x = 45.5f;
+      p.pivot_y = 35.25f;
+      p.flip = k % 4;
+      p.angle_x = k % 2 ? 19 * k : 0;  // tilted out of the screen: z differs per corner
+      p.angle_y = k % 3 ? 23 * k : 0;
+      p.angle_z = 29 * k;
+      Queue(p);
+    }
+  };
+  queue();
+  const std::vector<std::uint32_t> shipped = Draw(true, true, true);
+
+  // The same shaders with smooth interpolation, from a folder of their own.
+  testsupport::TempDir dir;
+  for (const char* name : {"SampleVS.cso", "SamplePS.cso"}) {
+    std::ifstream in(name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << name;
+    for (const std::string word : {"flat ", "noperspective "})
+      for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
+    dir.write(name, text);
+  }
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const int init = gr()->Init();
+  std::filesystem::current_path(here);
+  ASSERT_EQ(init, kGrInitOk);
+  MakeSlots();
+  queue();
+  const std::vector<std::uint32_t> smooth = Draw(true, true, true);
+  EXPECT_EQ(Differing(shipped, smooth), 0u);
+  std::size_t lit = std::count_if(smooth.begin(), smooth.end(), [](std::uint32_t v) { return v != 0; });
+  EXPECT_GT(lit, smooth.size() / 2);
 }
 
 TEST_F(RendererFrameCost, TheVertexStoreWrittenInPlaceDrawsEveryFrameAsOnAFreshDevice) {
