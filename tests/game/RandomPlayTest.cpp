@@ -480,10 +480,18 @@ class Session {
     // one may take several times the frames.
     int since_progress = 0;
     std::int64_t figures = 0;
+    const std::int32_t map = w().State.CurrentMap;
     for (int n = 0; n < kLongestRecovery && since_progress < kRecoveryFrames && why_.empty(); ++n, ++since_progress) {
       if (FieldFree(w()) || TitleMenuUp(w())) {
         ReleaseAll();
         return;
+      }
+      // Walked off the map: the arrow has done its work. Held on, it can
+      // walk back and forth for ever between two stairs that face each
+      // other, through a battle at every few steps, never at rest.
+      if (arrow && w().State.CurrentMap != map) {
+        play_->Key(arrow, false);
+        arrow = nullptr;
       }
       if (w().State.SceneId == kSceneBattle) {
         const std::int64_t now = BattleFigures();
