@@ -51,9 +51,11 @@ const Way kWays[] = {
 };
 
 // Objects the story needs on each map besides the ways out: people, keepers,
-// chests, the joining pair, the bosses and the ending's objects.
+// chests, the joining pair, the bosses and the ending's objects. (The goods
+// on display behind the arms counters, 904's 3 and 4, are seen over the
+// counter, not walked to.)
 const std::map<int, std::vector<int>> kOthers = {
-    {901, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {902, {32}},          {904, {3, 4, 5, 32, 33, 35, 36}},
+    {901, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {902, {32}},          {904, {5, 32, 33, 35, 36}},
     {905, {2, 3, 4, 32}},               {907, {32}},          {910, {36, 37}},
     {911, {1, 2, 34, 35}},              {912, {34, 35}},      {913, {1, 33, 34}},
     {914, {34, 35}},                    {915, {34, 35}},      {916, {1, 2, 3, 34, 35, 36}},
@@ -248,6 +250,35 @@ TEST_F(DemoWorld, MapsShowWhatIsThere) {
     EXPECT_EQ(m.at(3, o->x + 2, o->y + 1), kTileTable);
     EXPECT_TRUE(Free(m, o->x, o->y + 1)) << "the customer's place in the opening";
   }
+  // Nobody walks round a counter onto the keepers' side: from no arrival
+  // does the player's footprint reach a row behind a counter within its run
+  // (its tables and the openings keepers stand behind).
+  std::map<int, std::vector<const DemoObject*>> keepers;
+  for (const Keeper& k : {Keeper{902, 32}, Keeper{907, 32}, Keeper{904, 32}, Keeper{904, 33}, Keeper{904, 35},
+                          Keeper{904, 36}})
+    keepers[k.map].push_back(Find(maps.at(k.map), k.object));
+  for (const Way& w : kWays) {
+    if (!keepers.count(w.target)) continue;
+    const DemoMap& m = maps.at(w.target);
+    const auto reach = Reach(m, w.x / 48, w.y / 48);
+    for (const DemoObject* k : keepers.at(w.target)) {
+      const int row = k->y + 1;
+      auto inRun = [&](int x) {
+        if (m.at(3, x, row) == kTileTable) return true;
+        for (const DemoObject* o : keepers.at(w.target))
+          if (o->y == k->y && (x == o->x || x == o->x + 1)) return true;
+        return false;
+      };
+      int x0 = k->x, x1 = k->x + 1;
+      while (x0 > 0 && inRun(x0 - 1)) --x0;
+      while (x1 + 1 < m.width && inRun(x1 + 1)) ++x1;
+      std::string behind;
+      for (auto [x, y] : reach)
+        if (y < row && x + 1 >= x0 && x <= x1) behind += " " + std::to_string(x) + "," + std::to_string(y);
+      EXPECT_EQ(behind, "") << "map " << w.target << " from " << w.map << ": behind the counter of " << x0
+                            << "-" << x1 << " on row " << row;
+    }
+  }
   // The caves' ways out at the end of a passage leave the player's footprint
   // only their own two tiles there, so one walk onto them is taken.
   for (const auto& [number, index] : {std::pair{910, 35}, std::pair{911, 32}}) {
@@ -343,6 +374,15 @@ TEST_F(DemoWorld, PiecesOfEveryPictureBelongTogether) {
         }
       }
   }
+  // A door drawn in a house front opens: a door object stands on it.
+  for (const auto& [number, m] : maps)
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        if (m.at(kThings, x, y) != kTileDoor) continue;
+        bool opens = false;
+        for (const DemoObject& o : m.objects) opens = opens || (o.trigger == 2 && o.x == x && o.y == y);
+        EXPECT_TRUE(opens) << "map " << number << ": a door at " << x << "," << y << " that does not open";
+      }
   EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int) {
     const int above = o.y > 0 ? m.at(kThings, o.x, o.y - 1) : 0;
     if (w.door) {
@@ -455,8 +495,9 @@ TEST_F(DemoWorld, NoOneButThePlayerCanStandWhereAWayOutIsTaken) {
 // The player stands on two tiles, but a way out is taken only from his own
 // (the left) one: wherever his footprint could cover a way out with its
 // right tile alone, a way out or a wall stands on its left tile, or the way
-// out ends a passage walked into eastward (the walk stops on it). So one
-// walk onto an exit, or up against a door, is taken.
+// out ends a passage walked into eastward (the walk stops on it); and so
+// for the place one tile to its right (a passage's west end). So one walk
+// onto an exit, or up against a door, is taken.
 TEST_F(DemoWorld, OneWalkOntoAWayOutTakesIt) {
   EachWayOut([](const Way& w, const DemoMap& m, const DemoObject& o, int y) {
     bool beside = false;
@@ -466,6 +507,16 @@ TEST_F(DemoWorld, OneWalkOntoAWayOutTakesIt) {
     EXPECT_TRUE(beside || eastEnd || !Free(m, o.x - 1, y))
         << "map " << w.map << " object " << o.index << ": the player can stand at " << o.x - 1 << "," << y
         << " half on it";
+    // One tile to the right his figure stands half over the door, the
+    // stairs or the opening it shows, and the way out is not taken from
+    // there: that place is another way out, or it cannot be stood on, or
+    // the way out ends a passage walked into westward.
+    bool right = false;
+    for (const DemoObject& p : m.objects) right = right || (p.trigger == o.trigger && p.x == o.x + 1 && p.y == o.y);
+    const bool westEnd = !w.door && !Free(m, o.x - 1, y);
+    EXPECT_TRUE(right || westEnd || !Free(m, o.x + 1, y))
+        << "map " << w.map << " object " << o.index << ": the player can stand at " << o.x + 1 << "," << y
+        << " beside it without taking it";
   });
 }
 

@@ -106,13 +106,15 @@ class Builder {
     Block(x0, y0, x1, y1);
   }
   // A house: two rows of roof over three of wall, the door in the middle of
-  // the front row; the eaves hang over whoever walks behind.
-  void House(int x0, int y0, int w, std::uint16_t roof) {
+  // the front row; the eaves hang over whoever walks behind. A house no one
+  // enters shows a window there instead, so that no door is drawn that
+  // does not open.
+  void House(int x0, int y0, int w, std::uint16_t roof, bool door = true) {
     Fill(kThings, x0, y0, x0 + w - 1, y0 + 1, roof);
     Fill(kThings, x0, y0 + 2, x0 + w - 1, y0 + 4, kTileHouseWall);
     Set(kThings, x0 + 1, y0 + 3, kTileWindow);
     Set(kThings, x0 + w - 2, y0 + 3, kTileWindow);
-    Set(kThings, x0 + w / 2, y0 + 4, kTileDoor);
+    Set(kThings, x0 + w / 2, y0 + 4, door ? kTileDoor : kTileWindow);
     Fill(kOver, x0, y0 + 1, x0 + w - 1, y0 + 1, roof == kTileRoofBlue ? kTileRoofEdgeBlue : kTileRoofEdge);
     Block(x0, y0, x0 + w - 1, y0 + 4);
     Fill(kShade, x0, y0 + 5, x0 + w - 1, y0 + 5, kTileShadowEdge);
@@ -172,12 +174,18 @@ class Builder {
     Fill(kShade, x0, y0 + 2, x1, y0 + 2, kTileShadowEdge);
   }
   // A counter along row y from x0 to x1, open at the given columns: a keeper
-  // stands behind each opening, the customer steps into it to talk.
+  // stands behind each opening, the customer steps into it to talk. An end
+  // that does not meet a wall turns up to the wall behind, so that no one
+  // walks round it onto the keepers' side.
   void Counter(int x0, int x1, int y, std::initializer_list<int> openings) {
     for (int x = x0; x <= x1; ++x) {
       bool open = false;
       for (int o : openings) open = open || x == o || x == o + 1;
       if (!open) Thing(x, y, kTileTable);
+    }
+    for (const auto& [end, outside] : {std::pair{x0, x0 - 1}, std::pair{x1, x1 + 1}}) {
+      if (Blocked(outside, y)) continue;
+      for (int yy = y - 1; !Blocked(end, yy); --yy) Thing(end, yy, kTileTable);
     }
   }
   // A lamp on its post: the post stands (and blocks) at (x, y), the lamp
@@ -214,6 +222,17 @@ class Builder {
   void LeftOf(int x, int y, std::uint16_t tile) {
     Clear(x - 1, y, x - 1, y);
     Thing(x - 1, y, tile);
+  }
+  // Standing one tile right of a way out taken up or down (x its last
+  // tile), his figure would stand half over the door, stairs or opening
+  // without taking it: a thing there too leaves him the places that work.
+  void RightOf(int x, int y, std::uint16_t tile) {
+    Clear(x + 2, y, x + 2, y);
+    Thing(x + 2, y, tile);
+  }
+  void Beside(int x, int y, std::uint16_t tile) {
+    LeftOf(x, y, tile);
+    RightOf(x, y, tile);
   }
   // Hidden touch objects that lead to another map.
   void Exit(int index, int x, int y) {
@@ -284,8 +303,8 @@ DemoMap Town901() {
   b.Fill(kGround, 61, 39, 63, 39, kTileDirt);
   b.Path({20, 50}, {20, 57}, kTileDirt);
   // Two more houses, a garden fence and a pond with mist over it.
-  b.House(6, 6, 7, kTileRoofRed);
-  b.House(56, 6, 7, kTileRoofBlue);
+  b.House(6, 6, 7, kTileRoofRed, false);
+  b.House(56, 6, 7, kTileRoofBlue, false);
   b.Fill(kThings, 8, 34, 16, 34, kTileFence);
   b.Block(8, 34, 16, 34);
   b.Pond(8, 15, 15, 20);
@@ -301,8 +320,8 @@ DemoMap Town901() {
   b.Thing(74, 53, kTileRock);
 
   // Two houses along the south road, gardens and the gate's lamps.
-  b.House(36, 49, 7, kTileRoofRed);
-  b.House(51, 49, 7, kTileRoofBlue);
+  b.House(36, 49, 7, kTileRoofRed, false);
+  b.House(51, 49, 7, kTileRoofBlue, false);
   b.Fill(kGround, 36, 55, 42, 55, kTileFlowers);
   b.Fill(kGround, 51, 55, 57, 55, kTileFlowers);
   for (int x : {36, 38, 40, 42, 51, 53, 55, 57}) b.Thing(x, 60, kTileBush);
@@ -327,12 +346,13 @@ DemoMap Town901() {
   b.Door(38, 71, 22);
   b.Door(39, 62, 38);
   b.Door(50, 20, 48);
-  b.LeftOf(30, 32, kTileBarrel);
-  b.LeftOf(71, 23, kTileBarrel);
-  b.LeftOf(62, 39, kTileBarrel);
-  b.LeftOf(20, 49, kTileBarrel);
+  b.Beside(30, 32, kTileBarrel);
+  b.Beside(71, 23, kTileBarrel);
+  b.Beside(62, 39, kTileBarrel);
+  b.Beside(20, 49, kTileBarrel);
   for (int k = 0; k < 5; ++k) b.Exit(40 + k, 44 + k, 62);
   b.LeftOf(44, 62, kTileFence);
+  b.RightOf(48, 62, kTileFence);
   return b.m;
 }
 
@@ -356,7 +376,7 @@ DemoMap Inn902() {
   b.Exit(37, 27, 33);
   b.Doorway(27, 33);
   b.Exit(38, 36, 17);
-  b.LeftOf(27, 33, kTileBarrel);
+  b.Beside(27, 33, kTileBarrel);
   b.LeftOf(36, 17, kTileBarrel);
   return b.m;
 }
@@ -381,8 +401,8 @@ DemoMap Shops904() {
   // Two counters, each open where a keeper stands behind it (the first
   // keepers and those who come once the pair has joined); the goods on
   // display behind them.
-  b.Counter(4, 13, 12, {7, 10});
-  b.Counter(17, 26, 12, {20, 23});
+  b.Counter(2, 13, 12, {7, 10});
+  b.Counter(17, 27, 12, {20, 23});
   b.Fill(kGround, 18, 13, 20, 27, kTileCarpet);
   b.Person(32, 7, 11, 12, 1, 0);
   b.Person(33, 20, 11, 14, 1, 0);
@@ -394,7 +414,7 @@ DemoMap Shops904() {
   b.Put({5, 13, 20, 1, 1, 1, 0, 0, 0, 0, 0, 1});
   b.Exit(34, 19, 27);
   b.Doorway(19, 27);
-  b.LeftOf(19, 27, kTileBarrel);
+  b.Beside(19, 27, kTileBarrel);
   return b.m;
 }
 
@@ -412,7 +432,7 @@ DemoMap House905() {
   b.Person(32, 17, 12, 22, 2, 0);
   b.Exit(43, 34, 27);
   b.Doorway(34, 27);
-  b.LeftOf(34, 27, kTileBarrel);
+  b.Beside(34, 27, kTileBarrel);
   return b.m;
 }
 
@@ -425,7 +445,7 @@ DemoMap ItemShop907() {
   b.Person(32, 11, 11, 24, 1, 0);
   b.Exit(33, 11, 27);
   b.Doorway(11, 27);
-  b.LeftOf(11, 27, kTileBarrel);
+  b.Beside(11, 27, kTileBarrel);
   return b.m;
 }
 
@@ -478,7 +498,9 @@ DemoMap Forest906() {
   for (int k = 0; k < 3; ++k) b.Exit(32 + k, 21 + k, 46);
   for (int k = 0; k < 3; ++k) b.Exit(35 + k, 21 + k, 4);
   b.LeftOf(21, 46, kTileBush);
+  b.RightOf(23, 46, kTileBush);
   b.LeftOf(21, 4, kTileRock);
+  b.RightOf(23, 4, kTileRock);
   return b.m;
 }
 
@@ -502,7 +524,7 @@ DemoMap Snow917() {
   b.Exit(32, 46, 20);
   b.Exit(33, 46, 21);
   b.Exit(34, 23, 12);
-  b.LeftOf(23, 12, kTileRock);
+  b.Beside(23, 12, kTileRock);
   return b.m;
 }
 
