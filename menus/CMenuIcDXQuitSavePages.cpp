@@ -16,12 +16,6 @@ namespace {
 
 QuitSaveLatches g_quitSave;
 
-void SlotPath(const System& sys, int s, char16_t (&path)[520]) {
-  char16_t name[13];
-  SaveSlotFileName(s, name);
-  text16::Join(path, sys.ExeDir, name);
-}
-
 }  // namespace
 
 QuitSaveLatches& QuitSaveLatch() { return g_quitSave; }
@@ -76,7 +70,7 @@ bool CMenuIcDX::SavePageStep() {
   const int slot = 2 * ms.RowCursor + ms.ColumnCursor;
   if (slot < 0 || slot >= kSaveSlotCount) return true;
   char16_t path[520];
-  SlotPath(*system, slot, path);
+  SaveSlotPath(*system, slot, path);
   CLoadFile files;
   if (!files.WriteSave(path, slot)) {
     platform::ShowMessageBox(u"書き込みに失敗しました。", u"Error");

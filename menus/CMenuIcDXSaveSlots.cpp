@@ -24,12 +24,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 int CellX(int s) { return 440 * (s % 2); }
 int CellY(int s) { return 90 * (s / 2); }
 
-void SlotPath(const System& sys, int s, char16_t (&path)[520]) {
-  char16_t name[13];
-  SaveSlotFileName(s, name);
-  text16::Join(path, sys.ExeDir, name);
-}
-
 // Slots whose file exists but could not be read, already reported: the grid
 // is read every frame, and a box on every frame would leave the player no
 // way past it. The read is still tried each frame; only the box is not
@@ -47,6 +41,12 @@ void SaveSlotFileName(int s, char16_t (&out)[13]) {
   out[5] = static_cast<char16_t>(u'0' + n / 100 % 10);
   out[6] = static_cast<char16_t>(u'0' + n / 10 % 10);
   out[7] = static_cast<char16_t>(u'0' + n % 10);
+}
+
+void SaveSlotPath(const System& sys, int s, char16_t (&path)[520]) {
+  char16_t name[13];
+  SaveSlotFileName(s, name);
+  if (!text16::Join(path, sys.ExeDir, name)) path[0] = 0;
 }
 
 void CMenuIcDX::DrawSaveSlotLabels() {
@@ -106,7 +106,7 @@ bool CMenuIcDX::DrawSaveSlotList() {
   CLoadFile files;
   for (int s = 0; s < kSaveSlotCount; ++s) {
     char16_t path[520];
-    SlotPath(*system, s, path);
+    SaveSlotPath(*system, s, path);
     if (!files.FileExists(path)) {
       g_reported[s] = false;
       continue;
@@ -129,7 +129,7 @@ void CMenuIcDX::DrawSaveSlotTimes() {
   CLoadFile files;
   for (int s = 0; s < kSaveSlotCount; ++s) {
     char16_t path[520];
-    SlotPath(*system, s, path);
+    SaveSlotPath(*system, s, path);
     if (files.FileExists(path)) DrawSaveSlotTime(s);
   }
 }

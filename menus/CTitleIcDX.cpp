@@ -193,9 +193,8 @@ int CTitleIcDX::Update() {
     // 3a. A load attempt on the open grid.
     if (InGrid(grid)) {
       if (z && (in.ButtonLatch & kConfirmLatchBit) == 0 && grid == kWindowActive && pending == 0) {
-        char16_t name[13], path[520];
-        SaveSlotFileName(slot, name);
-        text16::Join(path, system->ExeDir, name);
+        char16_t path[520];
+        SaveSlotPath(*system, slot, path);
         CLoadFile files;
         // Only an image just read from its file, and accepted whole, counts
         // as loaded.

@@ -353,3 +353,6 @@ void ResetQuitSaveLatches();  // for tests
 
 // The file name of save slot s (0..15): "save0001.dat" .. "save0016.dat".
 void SaveSlotFileName(int s, char16_t (&out)[13]);
+// Slot s's file in the program's folder; empty when the folder leaves no
+// room for the whole name, as a name cut short would be another slot's file.
+void SaveSlotPath(const System& sys, int s, char16_t (&path)[520]);

@@ -3,11 +3,13 @@
 // leaves the old save, and the grid follows the folder frame by frame.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/FileIo.h"
+#include "platform/Text16.h"
 #include "tests/menus/QueuedQuads.h"
 #include "tests/menus/SavePageFixture.h"
 #include "world/CLoadFile.h"
@@ -116,6 +118,32 @@ TEST_F(SavePage, AFailedWriteIsReportedOncePerPressAndKeepsTheOldSave) {
     Press(X);
     Press(X);
   }
+}
+
+// A program folder so long that a slot's name no longer fits after it: the
+// name cut short would be one file for several slots, each save overwriting
+// another's. Such a slot is refused as a failed write and shows empty.
+TEST_F(SavePage, AFolderWithNoRoomForTheNameWritesNoSlotOverAnother) {
+  std::string deep = dir_.path();
+  // 513 units with the separator leave room for "save00" of the names only.
+  while (deep.size() < 513) {
+    const std::size_t part = std::min<std::size_t>(200, 513 - deep.size() - 1);
+    deep += std::string(part, 'd') + "/";
+  }
+  ASSERT_EQ(deep.size(), 513u);
+  std::filesystem::create_directories(deep);
+  text16::Copy(g_game->system->ExeDir, text16::FromNativePath(deep).c_str());
+  world().State.Money = 300;
+  OpenPage(8);
+  testsupport::MessageCapture boxes;
+  Press(Z);  // slot 0
+  Press(0, Right);
+  Press(Z);  // slot 1
+  EXPECT_EQ(ErrorBoxes(boxes), 2);
+  EXPECT_TRUE(std::filesystem::is_empty(deep)) << "no file of a cut name";
+  Frame();
+  EXPECT_FALSE(FaceShown(0));
+  EXPECT_FALSE(FaceShown(1));
 }
 
 // The grid reads the folder on every frame it is shown, as the title's load
