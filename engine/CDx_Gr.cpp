@@ -301,12 +301,9 @@ static std::uint32_t TextureOf(const std::uint32_t* textures, std::int32_t slot)
 // its colour (its alpha would be written, but the window shows colour only);
 // and a quad whose pixels all sample texels the shader drops writes nothing
 // under any blend state.
-bool CDx_Gr::QuadIsInvisible(std::uint32_t quad) const { return quad_invisible_[quad]; }
-
-void CDx_Gr::MarkInvisibleQuads() {
-  for (std::uint32_t i = 0; i < quad_count_; ++i)
-    quad_invisible_[i] = skip_invisible_ && ((quad_blend_modes_[i] == 0 && ByteA(quad_colours_[i]) == 0) ||
-                                             SamplesOnlyDropped(i));
+bool CDx_Gr::QuadIsInvisible(std::uint32_t quad) const {
+  return skip_invisible_ &&
+         ((quad_blend_modes_[quad] == 0 && ByteA(quad_colours_[quad]) == 0) || SamplesOnlyDropped(quad));
 }
 
 // An empty slot samples as (0, 0, 0, 0) everywhere. Otherwise only an
@@ -387,7 +384,6 @@ void CDx_Gr::Present() {
   // Only the queued quads' corners are read by the draws.
   gpu_.UpdateVertices(&vertices_[0].x, static_cast<std::size_t>(quad_count_) * 4);
   gpu_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-  MarkInvisibleQuads();
   if (batched_)
     DrawBatched();
   else

@@ -145,7 +145,6 @@ class CDx_Gr {
   int BlendStateFor(std::uint32_t quad, float factor[4]) const;
   bool QuadIsInvisible(std::uint32_t quad) const;
   bool SamplesOnlyDropped(std::uint32_t quad) const;
-  void MarkInvisibleQuads();
 
   platform::GpuDevice gpu_;
   std::uint32_t textures_[kTextureSlotCount] = {};
@@ -160,8 +159,7 @@ class CDx_Gr {
   std::int32_t quad_slots_[kQuadEntries] = {};
   std::uint32_t quad_colours_[kQuadEntries] = {};
   std::int32_t quad_blend_modes_[kQuadEntries] = {};
-  bool quad_invisible_[kQuadEntries] = {};  // worked out by Present
-  std::uint32_t listed_[kQuadEntries] = {};   // the quads a batched Present sends
+  std::uint32_t listed_[kQuadEntries] = {};  // the quads a batched Present sends
   // Four corners per quad entry, zero until written. Taken zeroed from the
   // system rather than cleared here, so the pages no frame reaches (most of
   // the 2 MB) are never made resident.
