@@ -1,9 +1,12 @@
 #include "platform/Memory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -38,6 +41,37 @@ void PrepareHeap(std::size_t bytes) {
     held.push_back(p);
   }
   for (auto it = held.rbegin(); it != held.rend(); ++it) std::free(*it);
+}
+
+void* AllocateZeroedPages(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void FreeZeroedPages(void* p, std::size_t bytes) {
+  if (p) munmap(p, bytes);
+}
+
+namespace {
+constexpr std::size_t kPage = 4096;  // the smallest page any of our hosts uses
+alignas(kPage) const unsigned char kZeroPage[kPage] = {};
+}  // namespace
+
+void ClearWrittenPages(void* p, std::size_t bytes) {
+  unsigned char* b = static_cast<unsigned char*>(p);
+  unsigned char* end = b + bytes;
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(b);
+  unsigned char* first = b + ((kPage - a % kPage) % kPage);  // first whole page
+  if (first >= end || static_cast<std::size_t>(end - first) < kPage) {
+    std::memset(b, 0, bytes);
+    return;
+  }
+  std::memset(b, 0, static_cast<std::size_t>(first - b));
+  unsigned char* q = first;
+  for (; static_cast<std::size_t>(end - q) >= kPage; q += kPage)
+    if (std::memcmp(q, kZeroPage, kPage) != 0) std::memset(q, 0, kPage);
+  std::memset(q, 0, static_cast<std::size_t>(end - q));
 }
 
 }  // namespace platform

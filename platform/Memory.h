@@ -17,4 +17,18 @@ void ReturnFreeMemory();
 // was left unused.
 void PrepareHeap(std::size_t bytes);
 
+// Zeroed memory of its own, straight from the system (not the heap, which
+// may hand back pages already written): a page of it that is never written
+// never becomes resident. Null when there is none. Give it back with
+// FreeZeroedPages and the same size. For plain buffers sized for more than
+// they usually hold: the leak checker does not look inside them, so no heap
+// block may be reachable only through one.
+void* AllocateZeroedPages(std::size_t bytes);
+void FreeZeroedPages(void* p, std::size_t bytes);
+
+// Zeroes bytes at p, writing only the pages that hold anything but zeros:
+// a page that was never written is read but stays unresident, while one
+// that was written is cleared like the rest.
+void ClearWrittenPages(void* p, std::size_t bytes);
+
 }  // namespace platform

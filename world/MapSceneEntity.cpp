@@ -1,5 +1,6 @@
 #include "world/MapSceneEntity.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -31,6 +32,14 @@ constexpr int kNewGameAbsent[] = {43, 44};
 constexpr std::int32_t kNewGameMoney = 1000;
 
 }  // namespace
+
+void* MapSceneEntity::operator new(std::size_t bytes) {
+  void* p = std::calloc(1, bytes);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void MapSceneEntity::operator delete(void* p) { std::free(p); }
 
 MapSceneEntity::MapSceneEntity() {
   // Init gives every default; until then the object is all zero, so a stray

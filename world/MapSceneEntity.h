@@ -17,6 +17,7 @@
 //   State      (WorldState)        cleared by Init and ResetWorld
 // Layout is ours: saves and Game.ini are packed byte by byte elsewhere.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -381,6 +382,11 @@ class MapSceneEntity {
   virtual ~MapSceneEntity() = default;  // releases nothing; see ReleaseLayerBuffer
   MapSceneEntity(const MapSceneEntity&) = delete;
   MapSceneEntity& operator=(const MapSceneEntity&) = delete;
+  // The object is taken zeroed from the system (calloc), so the room its
+  // tables leave unfilled is never written and never becomes resident: the
+  // clears (ZeroFill) do not write pages that are already zero.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p);
 
   SaveSlotImage SaveSlots[kSaveSlotCount];
   FieldObject FieldObjects[kFieldObjectCount];

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/Memory.h"
+
 // cos and sin of k x pi / 128, k = 0..255 (256 steps per turn).
 struct TrigTable {
   static constexpr int kSteps = 256;
@@ -51,8 +53,11 @@ void FillCharacterCellTables(CharacterCellTables& tables);
 
 // Zeroes one group of the world or battle state in a single clear. Only for
 // plain-data groups; a group that holds an owning pointer is released first.
+// Pages of the group that were never written are left unwritten (most of the
+// fixed-size tables are room the data does not fill), so they never become
+// resident; every written page is cleared.
 template <typename T>
 void ZeroFill(T& group) {
   static_assert(std::is_trivially_copyable_v<T>, "a cleared group must be plain data");
-  std::memset(static_cast<void*>(&group), 0, sizeof(T));
+  platform::ClearWrittenPages(static_cast<void*>(&group), sizeof(T));
 }

@@ -3,7 +3,9 @@
 // megabytes: always on the heap.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "world/BattleSceneEntity.h"
 #include "world/MapSceneEntity.h"
@@ -281,6 +283,61 @@ TEST_F(WorldStateTest, ClearMenuStateTouchesNothingElse) {
   EXPECT_EQ(ms->State.Money, 5000);
   EXPECT_EQ(ms->State.EventFlags[100], 1);
   EXPECT_NE(ms->State.FieldMapState.LayerBuffer, nullptr);
+}
+
+// The clears leave pages that hold only zeros unwritten, so a reset of a used
+// state must still clear every byte: each group a reset clears is filled
+// whole, and the reset gives, byte for byte, what it gives a state fresh
+// from Init.
+TEST_F(WorldStateTest, ResetsClearEveryByteOfAUsedState) {
+  enum Group { kSlots, kObjects, kCharacters, kMonsters, kMenu, kData, kInventory, kLearned, kTables, kCells, kState };
+  auto fill = [](MapSceneEntity& m, Group g) {
+    auto all = [](auto& group) { std::memset(static_cast<void*>(&group), 0xA5, sizeof group); };
+    switch (g) {
+      case kSlots: all(m.SaveSlots); break;
+      case kObjects: all(m.FieldObjects); break;
+      case kCharacters: all(m.Characters); break;
+      case kMonsters: all(m.Monsters); break;
+      case kMenu: all(m.MenuStateBlock); break;
+      case kData: all(m.Data); break;
+      case kInventory: all(m.Data.Inventory); break;
+      case kLearned: all(m.Data.LearnedSkills); break;
+      case kTables: all(m.Tables); break;
+      case kCells: all(m.CharacterCellTables); break;
+      case kState:
+        all(m.State);
+        m.State.FieldMapState.LayerBuffer = nullptr;  // no buffer to release
+        break;
+    }
+  };
+  struct Case {
+    const char* name;
+    void (MapSceneEntity::*reset)();
+    std::vector<Group> cleared;
+  };
+  const Case cases[] = {
+      {"Init", &MapSceneEntity::Init,
+       {kSlots, kObjects, kCharacters, kMonsters, kMenu, kData, kTables, kCells, kState}},
+      {"ResetWorld", &MapSceneEntity::ResetWorld, {kSlots, kObjects, kMenu, kInventory, kLearned, kState}},
+      {"ResetForNewGame", &MapSceneEntity::ResetForNewGame, {kSlots, kObjects, kMenu, kInventory, kLearned, kState}},
+      {"ClearMenuState", &MapSceneEntity::ClearMenuState, {kMenu}},
+  };
+  auto fresh = std::make_unique<MapSceneEntity>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh->Init();
+    (fresh.get()->*c.reset)();
+    auto used = std::make_unique<MapSceneEntity>();
+    used->Init();
+    for (Group g : c.cleared) fill(*used, g);
+    (used.get()->*c.reset)();
+    const auto* a = reinterpret_cast<const unsigned char*>(&used->SaveSlots);
+    const auto* b = reinterpret_cast<const unsigned char*>(&fresh->SaveSlots);
+    const std::size_t n = reinterpret_cast<const unsigned char*>(&used->State + 1) - a;
+    std::size_t differ = 0;
+    while (differ < n && a[differ] == b[differ]) ++differ;
+    EXPECT_EQ(differ, n) << "first byte that differs, from the save slots";
+  }
 }
 
 TEST_F(WorldStateTest, LayerBufferIsMadeZeroedAndReplaced) {
