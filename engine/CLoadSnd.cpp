@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/AudioThread.h"
 #include "platform/Clock.h"
 #include "platform/FileIo.h"
+#include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Text16.h"
 
@@ -118,8 +118,10 @@ bool CLoadSnd::CreateBgmVoice() {
   if (!xa2 || !xa2->engine || !system) return false;
   if (!xa2->bgm_voice) xa2->bgm_voice = xa2->engine->CreateSourceVoice();
   if (!xa2->bgm_voice) return false;
+  // Zeroed pages of their own: a track's chunk becomes resident only once
+  // the track plays, and only its two halves ever do.
   for (std::uint8_t*& c : xa2->bgm_chunks) {
-    if (!c) c = new (std::nothrow) std::uint8_t[3 * xa2->music_chunk_size]();
+    if (!c) c = static_cast<std::uint8_t*>(platform::AllocateZeroedPages(xa2->BgmChunkBytes()));
     if (!c) return false;
   }
   xa2->bgm_voice->SetVolume(static_cast<float>(system->BgmVolume * 0.0001));

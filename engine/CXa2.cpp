@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <cstdio>
-#include <new>
 
 #include "engine/System.h"
 #include "platform/AudioThread.h"
 #include "platform/FileIo.h"
+#include "platform/Memory.h"
 
 CXa2::CXa2() { music_chunk_size = 32768; }
 
@@ -34,7 +34,9 @@ bool CXa2::LoadOggSe(const char16_t* path, int k) {
   if (k < 0 || k >= kSeCount || !engine || !mastering_voice) return false;
   if (!se_voices[k]) se_voices[k] = engine->CreateSourceVoice();
   if (!se_voices[k]) return false;
-  if (!se_samples[k]) se_samples[k] = new (std::nothrow) std::uint8_t[kSeSampleBytes];
+  // Room for 3 s; the pages past a shorter effect are never written, so
+  // they never become resident.
+  if (!se_samples[k]) se_samples[k] = static_cast<std::uint8_t*>(platform::AllocateZeroedPages(kSeSampleBytes));
   if (!se_samples[k]) return false;
 
   std::FILE* f = platform::OpenFile(path, "rb");
@@ -132,13 +134,13 @@ void CXa2::Release() {
   for (int k = kSeCount - 1; k >= 0; --k) {
     if (se_voices[k]) se_voices[k]->DestroyVoice();
     se_voices[k] = nullptr;
-    delete[] se_samples[k];
+    platform::FreeZeroedPages(se_samples[k], kSeSampleBytes);
     se_samples[k] = nullptr;
   }
   if (bgm_voice) bgm_voice->DestroyVoice();
   bgm_voice = nullptr;
   for (std::uint8_t*& c : bgm_chunks) {
-    delete[] c;
+    platform::FreeZeroedPages(c, BgmChunkBytes());
     c = nullptr;
   }
   if (mastering_voice) mastering_voice->DestroyVoice();

@@ -10,6 +10,7 @@
 // SoundMode is 2 and AudioUnavailable is 0. Main thread only, apart from the
 // music voice, which the music thread drives.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Audio.h"
@@ -41,6 +42,9 @@ class CXa2 {
   platform::AudioBuffer se_buffers[kSeCount];
   std::uint8_t* bgm_chunks[64] = {};  // 3 x music_chunk_size each; halves at 0 and 32,768
   platform::AudioBuffer bgm_buffers[64];
+  // Bytes of each music chunk as allocated (zeroed pages of its own, as are
+  // the effect samples: platform::AllocateZeroedPages).
+  std::size_t BgmChunkBytes() const { return 3 * static_cast<std::size_t>(music_chunk_size); }
 
   // The engine and the mastering voice. When the audio subsystem cannot be
   // started: AudioUnavailable := 1 and true (the game runs silent). False

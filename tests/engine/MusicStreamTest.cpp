@@ -222,6 +222,21 @@ TEST_F(MusicStream, TrackZeroPlaysOutThenSilenceAndTheTrackResumesWhereItWas) {
   EXPECT_TRUE(SameFrames(again, 0, a, played, 2 * kBgmHalfFrames)) << "resumes at frame " << played;
 }
 
+// The rest of a half a read did not reach keeps what the half held: in a
+// half never filled before, silence (the chunks start zeroed).
+TEST_F(MusicStream, AFillCutShortByTheStreamEndLeavesAFreshHalfSilent) {
+  Pcm c = WriteTrack("c.ogg", 10000, 3);
+  ASSERT_LT(Frames(c), kBgmHalfFrames * 2);
+  ASSERT_GT(Frames(c), kBgmHalfFrames);
+  Open(3, "c.ogg", Sli(0, static_cast<std::uint32_t>(Frames(c))));
+  sys.LoopLength[3] = 10 * 44100;  // past the stream's end: no jump back
+  MakeVoice();
+  sys.BgmTrack = 3;
+  Pcm out = Play(2);
+  EXPECT_TRUE(SameFrames(out, 0, c, 0, Frames(c)));
+  EXPECT_TRUE(Silent(Pcm(out.begin() + 2 * Frames(c), out.end())));
+}
+
 TEST_F(MusicStream, AnInactiveWindowPausesLikeSilence) {
   Open(1, "a.ogg", Sli(0, static_cast<std::uint32_t>(Frames(a))));
   MakeVoice();
