@@ -83,6 +83,9 @@ bool COggVStm::OpenStream(const char16_t* path, int track) {
     std::fprintf(stderr, "Open Error : %s", text16::ToUtf8(path).c_str());
     return false;
   }
+  // Unbuffered: the decoder reads in blocks of its own, and a stdio buffer
+  // for each of the 64 streams kept open would hold a copy of them.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   s.file = f;
   const OggPages pages = CheckOggPages(f);
   if (pages == OggPages::Damaged) {
