@@ -145,7 +145,8 @@ GLuint BuildShader(GLenum kind, const std::vector<std::uint8_t>& text) {
 }  // namespace
 
 void LimitRasteriserThreads() {
-  if (SDL_GetCPUCount() <= kRasteriserThreads) return;  // the driver's own choice is no more
+  // The driver's own number, one per processor, is then no more than that.
+  if (SDL_GetCPUCount() <= kRasteriserThreads) return;
   setenv("LP_NUM_THREADS", std::to_string(kRasteriserThreads).c_str(), 0);
 }
 
