@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -142,6 +143,12 @@ GLuint BuildShader(GLenum kind, const std::vector<std::uint8_t>& text) {
 }
 
 }  // namespace
+
+void LimitRasteriserThreads() {
+  // The driver's own number, one per processor, is then no more than that.
+  if (SDL_GetCPUCount() <= kRasteriserThreads) return;
+  setenv("LP_NUM_THREADS", std::to_string(kRasteriserThreads).c_str(), 0);
+}
 
 void GpuDevice::SimulateLossForTests(GpuStatus status) { g_simulated_loss = status; }
 

@@ -35,6 +35,17 @@ constexpr int kGpuBufferFailed = -7;
 // TEXCOORD float2, 36 bytes.
 constexpr std::size_t kGpuVertexFloats = 9;
 
+// Mesa's software rasteriser (llvmpipe) starts one thread per processor
+// and wakes every one of them, and waits for each, at every presented
+// frame; the main thread pays for each wake-up. A frame's fill, three
+// screens on the busiest page, needs no more than kRasteriserThreads, and
+// the heaviest battle frame is drawn with them well inside its frame. Sets
+// that number (LP_NUM_THREADS) where the machine has more processors, unless
+// it is set already. Only a driver that starts after this reads it: call it
+// before the first OpenGL window is made. Other drivers ignore it.
+constexpr int kRasteriserThreads = 8;
+void LimitRasteriserThreads();
+
 class GpuDevice {
  public:
   GpuDevice() = default;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/Gpu.h"
 #include "platform/Keyboard.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageBox.h"
@@ -145,6 +146,7 @@ void VideoQuit() {
 }
 
 SDL_Window* CreateMainWindow(const char* title, int w, int h) {
+  LimitRasteriserThreads();  // the GL driver starts with the first GL window
   SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (win) {

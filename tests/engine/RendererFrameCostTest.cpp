@@ -3,21 +3,30 @@
 // texels the shader drops (blank cells of a sheet, an empty slot), the frame
 // goes straight to a window of the target's size instead of through a copy,
 // and only the queued quads' corners are uploaded, written in place over the
-// vertex store made once.
+// vertex store made once. The game starts fewer software-rasteriser threads
+// than the machine has processors, and the picture is the same with any
+// number of them.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Game.h"
 #include "menus/Menu.h"
+#include "platform/Gpu.h"
 #include "platform/MainWindow.h"
+#include "platform/Window.h"
 #include "tests/support/FieldMenuByKeys.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/PlayScript.h"
@@ -326,11 +335,9 @@ TEST_F(RendererFrameCost, AShorterQueueShowsNothingOfTheLongerOneBefore) {
   EXPECT_EQ(lit, 400u);  // the one quad of this frame, nothing else
 }
 
-// The heaviest page of the game, the field menu's status page over the town
-// (a third of its quads are blanks of the text sheets), drawn from one queue
-// with every quad sent and with the blank ones left out: the same picture.
-TEST(RendererFrameCostInGame, TheStatusPageLosesItsBlankQuadsAndNoPixel) {
-  testsupport::PlayScript play;
+// From the title: New game, and the field menu's status page opened over
+// the town, the heaviest page of the game.
+void OpenStatusPage(testsupport::PlayScript& play) {
   ASSERT_TRUE(play.started()) << play.why();
   MapSceneEntity& w = play.world();
   ASSERT_TRUE(play.WaitUntil([&] { return w.MenuStateBlock.PartyColumnState == kWindowActive; }, 200));
@@ -340,6 +347,14 @@ TEST(RendererFrameCostInGame, TheStatusPageLosesItsBlankQuadsAndNoPixel) {
   constexpr int kStatusPage = 3;
   ASSERT_TRUE(testsupport::OpenFieldMenuPageByKeys(play, kStatusPage));
   ASSERT_TRUE(play.Run("wait 2"));
+}
+
+// The status page (a third of its quads are blanks of the text sheets),
+// drawn from one queue with every quad sent and with the blank ones left
+// out: the same picture.
+TEST(RendererFrameCostInGame, TheStatusPageLosesItsBlankQuadsAndNoPixel) {
+  testsupport::PlayScript play;
+  ASSERT_NO_FATAL_FAILURE(OpenStatusPage(play));
   CDx_Gr& gr = *play.game().dx_gr;
   ASSERT_GT(gr.QuadCount(), 1000u);
   gr.SetFrameCapture(true);
@@ -366,6 +381,125 @@ TEST(RendererFrameCostInGame, TheStatusPageLosesItsBlankQuadsAndNoPixel) {
   ASSERT_GT(lit, every.size() / 2);
   EXPECT_EQ(Differing(every, fewer), 0u);
   EXPECT_LT(left, all - static_cast<int>(gr.QuadCount()) / 4);
+}
+
+// The software rasteriser's threads running in this process: each is named
+// llvmpipe-<n>, numbered from 0 for every context.
+int RasteriserThreads() {
+  std::set<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0) names.insert(name);
+  }
+  return static_cast<int>(names.size());
+}
+
+constexpr const char* kThreadsChildTest = "RendererThreads.EveryNumberOfThreadsDrawsTheSamePicture";
+constexpr const char* kChildOut = "TAMSI_THREADS_FRAME_OUT";
+
+// In a child run: the game's window made as the shell makes it (so the
+// driver starts as in the game), the status page drawn, and the number of
+// rasteriser threads and the picture written to the file named. Writes
+// nothing when the driver is not the software one.
+void DrawStatusPageInto(const char* out) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(platform::VideoInit());
+  ASSERT_NE(platform::CreateMainWindow("Tamsi", 1280, 720), nullptr) << SDL_GetError();
+  testsupport::PlayScript play;
+  ASSERT_NO_FATAL_FAILURE(OpenStatusPage(play));
+  CDx_Gr& gr = *play.game().dx_gr;
+  gr.SetFrameCapture(true);
+  gr.Present();
+  std::vector<std::uint32_t> px;
+  int width = 0, height = 0;
+  ASSERT_TRUE(gr.ReadFrame(px, &width, &height));
+  for (std::uint32_t& v : px) v &= 0x00FFFFFFu;  // colour only
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* renderer = get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+  if (!renderer || !std::strstr(renderer, "llvmpipe")) return;
+  std::ofstream f(out, std::ios::binary);
+  const std::int32_t head[3] = {RasteriserThreads(), width, height};
+  f.write(reinterpret_cast<const char*>(head), sizeof head);
+  f.write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size() * sizeof px[0]));
+}
+
+struct ChildFrame {
+  bool drawn = false;
+  int threads = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// This test program run again for the child part, with LP_NUM_THREADS set
+// to `threads` (nullptr: not set, the game's own choice).
+ChildFrame DrawInChild(const char* threads, const std::filesystem::path& dir) {
+  const std::filesystem::path out = dir / (std::string("frame-") + (threads ? threads : "game"));
+  const std::filesystem::path log = out.string() + ".log";
+  const std::string filter = std::string("--gtest_filter=") + kThreadsChildTest;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (threads)
+      setenv("LP_NUM_THREADS", threads, 1);
+    else
+      unsetenv("LP_NUM_THREADS");
+    setenv(kChildOut, out.c_str(), 1);
+    if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(125);
+    execl("/proc/self/exe", "tests_engine", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ChildFrame frame;
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  std::ifstream logged(log);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "child with " << (threads ? threads : "the game's number") << ":\n"
+      << std::string(std::istreambuf_iterator<char>(logged), {});
+  std::ifstream f(out, std::ios::binary);
+  std::int32_t head[3] = {};
+  if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return frame;
+  frame.drawn = true;
+  frame.threads = head[0];
+  frame.pixels.resize(static_cast<std::size_t>(head[1]) * static_cast<std::size_t>(head[2]));
+  f.read(reinterpret_cast<char*>(frame.pixels.data()),
+         static_cast<std::streamsize>(frame.pixels.size() * sizeof frame.pixels[0]));
+  EXPECT_TRUE(f) << "a short frame file";
+  return frame;
+}
+
+// Each number of threads needs a process of its own: the driver reads it
+// once, when it starts. The game's own number is at most the cap, and a
+// number the user set is kept; none changes a pixel of the status page,
+// drawn with no threads (all on the main thread), the game's number and
+// the driver's default on this machine.
+TEST(RendererThreads, EveryNumberOfThreadsDrawsTheSamePicture) {
+  if (const char* out = std::getenv(kChildOut)) {
+    DrawStatusPageInto(out);
+    return;
+  }
+  testsupport::TempDir tmp;
+  const std::filesystem::path dir = tmp.path();
+  const int cpus = SDL_GetCPUCount();
+  const int game = cpus > 1 ? std::min(cpus, platform::kRasteriserThreads) : 0;
+  const std::string all = std::to_string(cpus);
+  struct Case {
+    const char* threads;
+    int expected;
+  };
+  const ChildFrame reference = DrawInChild("0", dir);
+  if (!reference.drawn) GTEST_SKIP() << "not Mesa's software rasteriser";
+  EXPECT_EQ(reference.threads, 0);
+  std::size_t lit = std::count_if(reference.pixels.begin(), reference.pixels.end(),
+                                  [](std::uint32_t v) { return v != 0; });
+  ASSERT_GT(lit, reference.pixels.size() / 2);
+  for (const Case c : {Case{nullptr, game}, Case{"3", 3}, Case{all.c_str(), cpus}}) {
+    const ChildFrame got = DrawInChild(c.threads, dir);
+    const char* name = c.threads ? c.threads : "the game's own";
+    ASSERT_TRUE(got.drawn) << name;
+    EXPECT_EQ(got.threads, c.expected) << name;
+    EXPECT_EQ(Differing(reference.pixels, got.pixels), 0u) << name;
+  }
 }
 
 }  // namespace
