@@ -49,25 +49,75 @@ std::shared_ptr<const FontFile> OpenFontFile(const std::string& native) {
   return file;
 }
 
-// The stream one face reads through. FreeType does not free a stream it was
-// handed, so it frees itself when FreeType closes it: at FT_Done_Face, or
-// before FT_Open_Face returns an error. It holds the file open meanwhile, so
-// removing the file while a font is alive leaves that font whole.
-struct FaceStream {
-  FT_StreamRec rec{};
-  std::shared_ptr<const FontFile> file;
-};
-
-unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-  const FontFile& file = *static_cast<FaceStream*>(stream->descriptor.pointer)->file;
-  // A seek: nonzero fails it.
-  if (count == 0) return offset > stream->size ? 1 : 0;
+// Up to count bytes of the file at offset; fewer at its end (or the end of a
+// file cut short) and on an error.
+unsigned long ReadAt(const FontFile& file, unsigned long offset, unsigned char* buffer, unsigned long count) {
   unsigned long done = 0;
   while (done < count) {
     ssize_t n = ::pread(file.fd, buffer + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the end of a file cut short, or an error: a short read
+    if (n <= 0) break;
     done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+// The stream one face reads through. FreeType does not free a stream it was
+// handed, so it frees itself when FreeType closes it: at FT_Done_Face, or
+// before FT_Open_Face returns an error. It holds the file open meanwhile, so
+// removing the file while a font is alive leaves that font whole.
+//
+// FreeType reads a stream that is not in memory field by field (two bytes a
+// call, a hundred thousand calls in the game's loading), so small reads are
+// served from a few cached blocks of the file; large ones (whole tables)
+// go straight to the file.
+struct FaceStream {
+  static constexpr unsigned long kBlock = 4096;
+  static constexpr int kBlocks = 4;
+  struct Block {
+    unsigned long start = 0;
+    unsigned long length = 0;  // bytes read into it; 0 while it holds none
+    unsigned long last_used = 0;
+    unsigned char bytes[kBlock];
+  };
+
+  FT_StreamRec rec{};
+  std::shared_ptr<const FontFile> file;
+  Block blocks[kBlocks];
+  unsigned long reads = 0;
+
+  // The block holding start (a multiple of kBlock), read in when it is not
+  // held, over the one used longest ago.
+  const Block& BlockAt(unsigned long start) {
+    Block* oldest = &blocks[0];
+    for (Block& b : blocks) {
+      if (b.length > 0 && b.start == start) {
+        b.last_used = ++reads;
+        return b;
+      }
+      if (b.last_used < oldest->last_used) oldest = &b;
+    }
+    oldest->start = start;
+    oldest->length = ReadAt(*file, start, oldest->bytes, kBlock);
+    oldest->last_used = ++reads;
+    return *oldest;
+  }
+};
+
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  FaceStream& s = *static_cast<FaceStream*>(stream->descriptor.pointer);
+  // A seek: nonzero fails it.
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  if (count > FaceStream::kBlock) return ReadAt(*s.file, offset, buffer, count);
+  unsigned long done = 0;
+  while (done < count) {
+    const unsigned long at = offset + done;
+    const FaceStream::Block& b = s.BlockAt(at - at % FaceStream::kBlock);
+    const unsigned long in = at - b.start;
+    if (in >= b.length) break;  // past what the file holds: a short read
+    const unsigned long n = std::min(count - done, b.length - in);
+    std::copy(b.bytes + in, b.bytes + in + n, buffer + done);
+    done += n;
   }
   return done;
 }
