@@ -1,9 +1,15 @@
 // Font files held open while they are added: the descriptor lives exactly as
 // long as the registry or a font made from it needs it, files that are not
-// fonts leave nothing open, and a file cut short under the running game
+// fonts leave nothing open, glyphs read through it are the ones FreeType
+// draws from the file itself, and a file cut short under the running game
 // draws blank glyphs instead of crashing or hanging.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -119,5 +125,58 @@ TEST_F(GlyphFile, AFileCutShortAfterItWasAddedDrawsBlankGlyphs) {
   platform::GlyphFont after;
   EXPECT_FALSE(after.Create(u"VL ゴシック", 26, 9, platform::GlyphQuality::Default));
   EXPECT_EQ(0, DrawLit(after, u'あ'));
+  EXPECT_TRUE(platform::RemoveFontFile(font.c_str()));
+}
+
+// Every glyph byte comes through the font's reads of the file, so glyphs from
+// all over it (ASCII near the start, kanji deep inside, reads of neighbouring
+// glyphs in between) must match FreeType's own rendering of the file opened
+// by path: white on black, the cell height being the Windows ascent plus
+// descent, as GDI sizes it.
+TEST_F(GlyphFile, GlyphsReadThroughTheFileAreFreeTypesOwn) {
+  const std::u16string font = CopyFont("font.ttf");
+  ASSERT_GT(platform::AddFontFile(font.c_str()), 0);
+  FT_Library lib = nullptr;
+  ASSERT_EQ(0, FT_Init_FreeType(&lib));
+  FT_Face ref = nullptr;
+  ASSERT_EQ(0, FT_New_Face(lib, kFont.c_str(), 0, &ref));
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ref, FT_SFNT_OS2));
+  ASSERT_NE(nullptr, os2);
+  const double cell = os2->usWinAscent + os2->usWinDescent;
+  const std::u16string text = u"Ag~あゐヶ漢字鬱龠﨑：、。■♪";
+  constexpr int kHeight = 26, kSize = 48;
+  for (auto q : {platform::GlyphQuality::Antialiased, platform::GlyphQuality::Default}) {
+    const bool aa = q != platform::GlyphQuality::Default;
+    platform::GlyphFont f;
+    ASSERT_TRUE(f.Create(u"VL Gothic", kHeight, 0, q));
+    const double ppem = ref->units_per_EM * kHeight / cell;
+    ASSERT_EQ(0, FT_Set_Char_Size(ref, std::lround(ppem * 64), std::lround(ppem * 64), 72, 72));
+    const int ascent = static_cast<int>(std::lround(os2->usWinAscent * kHeight / cell));
+    for (char16_t ch : text) {
+      SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(ch) << (aa ? " antialiased" : " plain"));
+      platform::DibSection got;
+      ASSERT_TRUE(got.Create(kSize, kSize, 32));
+      f.DrawChar(got, ch, 0, 0, kSize, kSize, 0xFFFFFF);
+      ASSERT_EQ(0, FT_Load_Char(ref, ch, FT_LOAD_RENDER | (aa ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO)));
+      const FT_Bitmap& g = ref->glyph->bitmap;
+      int lit = 0, wrong = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const int gx = x - ref->glyph->bitmap_left, gy = y - (ascent - ref->glyph->bitmap_top);
+          int want = 0;
+          if (gx >= 0 && gy >= 0 && gx < static_cast<int>(g.width) && gy < static_cast<int>(g.rows)) {
+            const unsigned char* row = g.buffer + gy * g.pitch;
+            want = aa ? row[gx] : (((row[gx >> 3] >> (7 - (gx & 7))) & 1) ? 255 : 0);
+          }
+          const std::uint8_t* p = got.Row(y) + 4 * x;
+          lit += p[0] != 0;
+          wrong += p[0] != want || p[1] != want || p[2] != want;
+        }
+      EXPECT_GT(lit, 0);
+      EXPECT_EQ(0, wrong);
+    }
+  }
+  FT_Done_Face(ref);
+  FT_Done_FreeType(lib);
   EXPECT_TRUE(platform::RemoveFontFile(font.c_str()));
 }
