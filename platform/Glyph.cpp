@@ -5,25 +5,143 @@
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
-#include "platform/FileIo.h"
 #include "platform/Text16.h"
 
 namespace platform {
 
 namespace {
 
-// One font file added for the run. The bytes are shared with the fonts made
-// from it, so removing the file while a font is alive leaves that font whole.
+// A font file held open while it is added. Faces read it as they load
+// glyphs rather than from a copy in memory (the game's font is 4 MB), and
+// read it with pread rather than through a mapping: a file cut short under
+// the running game then reads short, which FreeType reports as an error,
+// where a mapped page past the end would kill the process.
+struct FontFile {
+  int fd = -1;
+  unsigned long size = 0;
+  FontFile() = default;
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Only a regular file that is not empty; a folder, a device or a pipe is not
+// a font, and opening a pipe without O_NONBLOCK would wait for a writer.
+std::shared_ptr<const FontFile> OpenFontFile(const std::string& native) {
+  if (native.empty()) return nullptr;
+  auto file = std::make_shared<FontFile>();
+  file->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (file->fd < 0 || ::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+  file->size = static_cast<unsigned long>(st.st_size);
+  return file;
+}
+
+// Up to count bytes of the file at offset; fewer at its end (or the end of a
+// file cut short) and on an error.
+unsigned long ReadAt(const FontFile& file, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  unsigned long done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(file.fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+// The stream one face reads through. FreeType does not free a stream it was
+// handed, so it frees itself when FreeType closes it: at FT_Done_Face, or
+// before FT_Open_Face returns an error. It holds the file open meanwhile, so
+// removing the file while a font is alive leaves that font whole.
+//
+// FreeType reads a stream that is not in memory field by field (two bytes a
+// call, a hundred thousand calls in the game's loading), so small reads are
+// served from a few cached blocks of the file; large ones (whole tables)
+// go straight to the file.
+struct FaceStream {
+  static constexpr unsigned long kBlock = 4096;
+  static constexpr int kBlocks = 4;
+  struct Block {
+    unsigned long start = 0;
+    unsigned long length = 0;  // bytes read into it; 0 while it holds none
+    unsigned long last_used = 0;
+    unsigned char bytes[kBlock];
+  };
+
+  FT_StreamRec rec{};
+  std::shared_ptr<const FontFile> file;
+  Block blocks[kBlocks];
+  unsigned long reads = 0;
+
+  // The block holding start (a multiple of kBlock), read in when it is not
+  // held, over the one used longest ago.
+  const Block& BlockAt(unsigned long start) {
+    Block* oldest = &blocks[0];
+    for (Block& b : blocks) {
+      if (b.length > 0 && b.start == start) {
+        b.last_used = ++reads;
+        return b;
+      }
+      if (b.last_used < oldest->last_used) oldest = &b;
+    }
+    oldest->start = start;
+    oldest->length = ReadAt(*file, start, oldest->bytes, kBlock);
+    oldest->last_used = ++reads;
+    return *oldest;
+  }
+};
+
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  FaceStream& s = *static_cast<FaceStream*>(stream->descriptor.pointer);
+  // A seek: nonzero fails it.
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  if (count > FaceStream::kBlock) return ReadAt(*s.file, offset, buffer, count);
+  unsigned long done = 0;
+  while (done < count) {
+    const unsigned long at = offset + done;
+    const FaceStream::Block& b = s.BlockAt(at - at % FaceStream::kBlock);
+    const unsigned long in = at - b.start;
+    if (in >= b.length) break;  // past what the file holds: a short read
+    const unsigned long n = std::min(count - done, b.length - in);
+    std::copy(b.bytes + in, b.bytes + in + n, buffer + done);
+    done += n;
+  }
+  return done;
+}
+
+void CloseFaceStream(FT_Stream stream) { delete static_cast<FaceStream*>(stream->descriptor.pointer); }
+
+FT_Error OpenFace(FT_Library lib, const std::shared_ptr<const FontFile>& file, FT_Face* face) {
+  auto* s = new FaceStream;
+  s->file = file;
+  s->rec.size = file->size;
+  s->rec.descriptor.pointer = s;
+  s->rec.read = ReadFontFile;
+  s->rec.close = CloseFaceStream;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &s->rec;
+  return FT_Open_Face(lib, &args, 0, face);
+}
+
+// One font file added for the run.
 struct AddedFont {
   std::string native_path;
   int count = 0;  // additions not yet removed
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::shared_ptr<const FontFile> file;
   int face_count = 0;
   std::vector<std::u16string> families;  // every family name the file gives
   std::string family;                    // its first family name, UTF-8
@@ -111,12 +229,12 @@ int AddFontFile(const char16_t* path) {
       ++f.count;
       return f.face_count;
     }
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-  if (!ReadFileBytes(path, *bytes) || bytes->empty()) return 0;
+  std::shared_ptr<const FontFile> file = OpenFontFile(native);
+  if (!file) return 0;
   FT_Library lib = Library();
   if (!lib) return 0;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) != 0) return 0;
+  if (OpenFace(lib, file, &face) != 0) return 0;
   AddedFont f;
   f.native_path = native;
   f.count = 1;
@@ -124,7 +242,7 @@ int AddFontFile(const char16_t* path) {
   CollectFamilies(face, f.families);
   f.family = face->family_name ? face->family_name : "";
   FT_Done_Face(face);
-  f.bytes = std::move(bytes);
+  f.file = std::move(file);
   r.fonts.push_back(std::move(f));
   return r.fonts.back().face_count;
 }
@@ -191,15 +309,7 @@ bool GlyphFont::Create(const char16_t* face_name, int height, int width, GlyphQu
   // for this program is always the font it added.
   if (!chosen) chosen = &r.fonts.front();
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(r.library, chosen->bytes->data(), static_cast<FT_Long>(chosen->bytes->size()), 0,
-                         &face) != 0)
-    return false;
-  // Keep the bytes alive as long as the face: the face reads them lazily.
-  face->generic.data = new std::shared_ptr<const std::vector<std::uint8_t>>(chosen->bytes);
-  face->generic.finalizer = [](void* obj) {
-    auto* f = static_cast<FT_Face>(obj);
-    delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(f->generic.data);
-  };
+  if (OpenFace(r.library, chosen->file, &face) != 0) return false;
   face_ = face;
   family_ = chosen->family;
 

@@ -14,7 +14,9 @@ namespace platform {
 
 // Adds a font file for this run (AddFontResourceW); the count of faces it
 // added, 0 when the file is missing or not a font. Adding the same file again
-// counts up; each removal counts down, the last one drops it.
+// counts up; each removal counts down, the last one drops it. The file is
+// not copied: it stays open, and is read as glyphs are drawn, while it is
+// added and while a font made from it lives.
 int AddFontFile(const char16_t* path);
 // RemoveFontResourceW: false when the file was not added.
 bool RemoveFontFile(const char16_t* path);
