@@ -65,13 +65,19 @@ void RemoveEmptyInventoryEntries(Inventory& inv) {
   inv.Count = kept;
 }
 
-void AddInventoryItem(Inventory& inv, std::int32_t item) {
+int FindInventoryItem(const Inventory& inv, std::int32_t item) {
   const int n = Count(inv.Count);
   for (int i = 0; i < n; ++i)
-    if (inv.Entries[i].ItemId == item) {
-      ++inv.Quantities[i];
-      return;
-    }
+    if (inv.Entries[i].ItemId == item) return i;
+  return -1;
+}
+
+void AddInventoryItem(Inventory& inv, std::int32_t item) {
+  if (const int i = FindInventoryItem(inv, item); i >= 0) {
+    ++inv.Quantities[i];
+    return;
+  }
+  const int n = Count(inv.Count);
   if (n >= kListCapacity) return;
   inv.Entries[n] = InventoryEntry{n, item};
   inv.Quantities[n] = 1;

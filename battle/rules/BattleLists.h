@@ -17,5 +17,7 @@ void SortLearnedSpells(LearnedSkills& skills, int c);
 // Takes out every entry whose quantity is 0, keeping the order of the rest;
 // the entries behind the new count are cleared.
 void RemoveEmptyInventoryEntries(Inventory& inv);
+// The first entry within the count that holds item; -1 when none does.
+int FindInventoryItem(const Inventory& inv, std::int32_t item);
 // Quantity + 1 of the entry holding item, else a new entry of quantity 1.
 void AddInventoryItem(Inventory& inv, std::int32_t item);

@@ -1,6 +1,7 @@
 // The magic and item blocks of action resolution, at tick 1 of phase 0:
 // costs and stock, the success roll, barrier and reflect, the appliers, and
 // the Stone cures, revivals and full restores that resolution does itself.
+#include "battle/rules/BattleLists.h"
 #include "battle/rules/Resolution.h"
 #include "world/BattleRng.h"
 
@@ -258,12 +259,7 @@ static bool TakeFromStock(Resolution& r) {
   // once used-up entries have left the list another item may stand there.
   // The item comes from the entry that holds it, or, with none, it ran out.
   const std::int32_t item = r.Actor().ItemId(r.s);
-  if (entry >= 0 && entry < kListCapacity && inv.Entries[entry].ItemId != item) {
-    entry = -1;
-    const int count = inv.Count < 0 ? 0 : (inv.Count > kListCapacity ? kListCapacity : inv.Count);
-    for (int i = 0; i < count && entry < 0; ++i)
-      if (inv.Entries[i].ItemId == item) entry = i;
-  }
+  if (entry >= 0 && entry < kListCapacity && inv.Entries[entry].ItemId != item) entry = FindInventoryItem(inv, item);
   if (entry < 0 || entry >= kListCapacity) {
     c[BattleControl::ItemOutOfStock] = 1;
     return false;
