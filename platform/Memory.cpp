@@ -11,6 +11,11 @@
 
 namespace platform {
 
+namespace {
+constexpr std::size_t kPage = 4096;  // the smallest page any of our hosts uses
+alignas(kPage) const unsigned char kZeroPage[kPage] = {};
+}  // namespace
+
 // The heap gives back a free top of more than this by itself, once no
 // prepared memory is being kept.
 constexpr int kUsualTrimThreshold = 8 << 20;
@@ -37,7 +42,7 @@ void PrepareHeap(std::size_t bytes) {
     // One write a page faults it in (a plain clear before the free would be
     // dropped by the compiler).
     volatile char* page = static_cast<volatile char*>(p);
-    for (std::size_t k = 0; k < kChunk; k += 4096) page[k] = 0;
+    for (std::size_t k = 0; k < kChunk; k += kPage) page[k] = 0;
     held.push_back(p);
   }
   for (auto it = held.rbegin(); it != held.rend(); ++it) std::free(*it);
@@ -52,11 +57,6 @@ void* AllocateZeroedPages(std::size_t bytes) {
 void FreeZeroedPages(void* p, std::size_t bytes) {
   if (p) munmap(p, bytes);
 }
-
-namespace {
-constexpr std::size_t kPage = 4096;  // the smallest page any of our hosts uses
-alignas(kPage) const unsigned char kZeroPage[kPage] = {};
-}  // namespace
 
 void ClearWrittenPages(void* p, std::size_t bytes) {
   unsigned char* b = static_cast<unsigned char*>(p);
